@@ -1,0 +1,21 @@
+# Settings every target of the project takes through `project_options`.
+if(SANITIZE)
+  # Global, so GoogleTest and the stand-ins are instrumented as well.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+add_library(project_options INTERFACE)
+target_compile_options(project_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                 $<$<BOOL:${WARNINGS_AS_ERRORS}>:-Werror>)
+if(WIN32)
+  target_compile_definitions(project_options INTERFACE
+    UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
+endif()
+
+# Shipped programs carry no symbols.
+function(ship_program target)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -s)
+  endif()
+endfunction()
