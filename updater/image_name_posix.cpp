@@ -1,0 +1,7 @@
+#include <wchar.h>
+
+#include "image_name.h"
+
+bool SameImageName(const std::wstring& left, const std::wstring& right) {
+  return wcscasecmp(left.c_str(), right.c_str()) == 0;
+}

@@ -1,0 +1,7 @@
+#include <cwchar>
+
+#include "image_name.h"
+
+bool SameImageName(const std::wstring& left, const std::wstring& right) {
+  return _wcsicmp(left.c_str(), right.c_str()) == 0;
+}

@@ -1,0 +1,28 @@
+#include <windows.h>
+
+#include "replace_file.h"
+#include "stop_flag.h"
+
+namespace {
+
+constexpr int kAttempts = 5;
+constexpr DWORD kPauseAfterFailedAttemptMs = 500;
+
+// One rename over the old file, never a removal first: when the rename cannot
+// be done (the new archive still held by a scanner, say) the old archive must
+// still be there. The flags are spelled out because std::filesystem::rename
+// does not promise them on every standard library.
+bool RenameOverExisting(const std::filesystem::path& source, const std::filesystem::path& target) {
+  return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != FALSE;
+}
+
+}  // namespace
+
+bool ReplaceFileWithRetry(const std::filesystem::path& source, const std::filesystem::path& target) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (g_shouldExit.load()) return false;
+    if (RenameOverExisting(source, target)) return true;
+    Sleep(kPauseAfterFailedAttemptMs);
+  }
+  return false;
+}

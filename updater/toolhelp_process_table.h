@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "process_table.h"
+
+// The live process list, read through Toolhelp snapshots.
+class ToolhelpProcessTable final : public ProcessTable {
+ public:
+  std::optional<std::vector<ProcessEntry>> TakeSnapshot() override;
+  std::optional<std::uint64_t> CreationTime(std::uint32_t processId) override;
+  void Terminate(std::uint32_t processId) override;
+  std::uint32_t CurrentProcessId() override;
+  void Pause(std::chrono::milliseconds duration) override;
+};
+
+// The updater's use: every tree of the named image on this machine.
+void KillProcess(const std::wstring& imageName);
