@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+// The value of a process environment variable as the process holds it now.
+std::optional<std::string> ReadProcessVariable(const char* name);
+
+// Opens the file named by the environment variable `pathVariable` for
+// appending; null when the variable is not set or the file cannot be opened.
+std::FILE* OpenFileNamedBy(const char* pathVariable);

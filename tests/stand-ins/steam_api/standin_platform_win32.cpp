@@ -1,0 +1,30 @@
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "standin_platform.h"
+
+std::optional<std::string> ReadProcessVariable(const char* name) {
+  // The ANSI call reads the same environment block SetEnvironmentVariableW
+  // writes; the C runtime's copy would miss those changes.
+  SetLastError(ERROR_SUCCESS);
+  const DWORD needed = GetEnvironmentVariableA(name, nullptr, 0);
+  if (needed == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::string value(needed, '\0');
+  const DWORD length = GetEnvironmentVariableA(name, value.data(), needed);
+  value.resize(length < needed ? length : 0);
+  return value;
+}
+
+std::FILE* OpenFileNamedBy(const char* pathVariable) {
+  const std::wstring name(pathVariable, pathVariable + std::strlen(pathVariable));
+  const DWORD needed = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+  if (needed == 0) return nullptr;
+  std::wstring path(needed, L'\0');
+  path.resize(GetEnvironmentVariableW(name.c_str(), path.data(), needed));
+  return _wfopen(path.c_str(), L"ab");
+}

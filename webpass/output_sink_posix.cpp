@@ -1,0 +1,51 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "output_sink.h"
+
+namespace {
+
+class DescriptorSink final : public OutputSink {
+ public:
+  // Whether the descriptor is open is settled now: a closed one would be
+  // reused by the next file the process (or the Steam library) opens.
+  explicit DescriptorSink(int descriptor)
+      : descriptor_(fcntl(descriptor, F_GETFD) == -1 ? -1 : descriptor) {}
+
+  SinkWrite Write(std::span<const char> bytes) override {
+    if (descriptor_ == -1) {
+      return {SinkWrite::Status::NoHandle};
+    }
+    const ssize_t written = write(descriptor_, bytes.data(), bytes.size());
+    if (written >= 0) {
+      return {SinkWrite::Status::Written, static_cast<std::size_t>(written)};
+    }
+    const auto error = static_cast<std::uint32_t>(errno);
+    switch (errno) {
+      case EINTR:
+        return {SinkWrite::Status::Interrupted, 0, error};
+      case EBADF:
+        return {SinkWrite::Status::NoHandle, 0, error};
+      default:
+        return {SinkWrite::Status::Failed, 0, error};
+    }
+  }
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputSink> OpenStandardOutput() {
+  // A reader that went away must show up as EPIPE, not end the process.
+  signal(SIGPIPE, SIG_IGN);
+  return std::make_unique<DescriptorSink>(STDOUT_FILENO);
+}
+
+std::unique_ptr<OutputSink> OpenStandardError() {
+  return std::make_unique<DescriptorSink>(STDERR_FILENO);
+}
