@@ -1,0 +1,16 @@
+# Version information and application manifest of a shipped Windows program.
+set(PRODUCT_NAME "Zarven Launcher Tools")
+
+function(add_program_resources target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(PROGRAM_NAME ${target})
+  set(PROGRAM_DESCRIPTION "${description}")
+  set(resource_dir ${CMAKE_CURRENT_BINARY_DIR}/resources)
+  set(MANIFEST_PATH ${resource_dir}/${target}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/program.manifest.in ${MANIFEST_PATH} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/program.rc.in ${resource_dir}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${resource_dir}/${target}.rc)
+  set_property(SOURCE ${resource_dir}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS ${MANIFEST_PATH})
+endfunction()
