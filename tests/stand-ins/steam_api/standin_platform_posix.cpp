@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "standin_platform.h"
@@ -11,4 +14,10 @@ std::optional<std::string> ReadProcessVariable(const char* name) {
 std::FILE* OpenFileNamedBy(const char* pathVariable) {
   const char* path = std::getenv(pathVariable);
   return path == nullptr ? nullptr : std::fopen(path, "ab");
+}
+
+std::optional<long long> StandardOutputFileSize() {
+  struct stat status {};
+  if (fstat(STDOUT_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return static_cast<long long>(status.st_size);
 }

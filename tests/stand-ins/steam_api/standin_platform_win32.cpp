@@ -28,3 +28,13 @@ std::FILE* OpenFileNamedBy(const char* pathVariable) {
   path.resize(GetEnvironmentVariableW(name.c_str(), path.data(), needed));
   return _wfopen(path.c_str(), L"ab");
 }
+
+std::optional<long long> StandardOutputFileSize() {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  LARGE_INTEGER size{};
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || GetFileType(output) != FILE_TYPE_DISK ||
+      !GetFileSizeEx(output, &size)) {
+    return std::nullopt;
+  }
+  return size.QuadPart;
+}

@@ -306,7 +306,8 @@ void SteamAPI_Shutdown() {
   }
   if (s.current) s.trace.Misuse("SteamAPI_Shutdown before FreeLastCallback");
   s.phase = Phase::ShutDown;
-  s.trace.Line("SteamAPI_Shutdown");
+  const auto written = StandardOutputFileSize();
+  s.trace.Line("SteamAPI_Shutdown", written ? "stdout_bytes=" + std::to_string(*written) : "");
 }
 
 }  // extern "C"

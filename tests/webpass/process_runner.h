@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Starts a program of this build as a child process and collects what it
+// writes: the same test cases drive it natively and under Wine.
+
+// Environment values as the operating system holds them: UTF-16 on Windows,
+// bytes elsewhere. Lets a test hand over values that are not valid Unicode.
+#ifdef _WIN32
+using NativeString = std::wstring;
+#else
+using NativeString = std::string;
+#endif
+
+NativeString NativeFromUtf8(std::string_view utf8);
+// "12" followed by half of a surrogate pair: not valid Unicode on any platform.
+NativeString InvalidUnicodeValue();
+
+enum class ChildStdout {
+  Pipe,            // read by the test
+  File,            // a regular file, read back after the child ends
+  ClosedByReader,  // a pipe whose reading end is closed before the child starts
+  Missing,         // no standard output handle at all
+};
+
+struct ChildSpec {
+  std::filesystem::path program;
+  // Changes to the test's own environment: a value to set, or nothing to remove.
+  std::vector<std::pair<std::string, std::optional<NativeString>>> environment;
+  ChildStdout stdoutMode = ChildStdout::Pipe;
+};
+
+struct ChildOutcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  std::chrono::milliseconds elapsed{};
+};
+
+ChildOutcome RunChild(const ChildSpec& spec);
+
+// The folder of the running test program, where the programs under test lie.
+std::filesystem::path TestProgramDirectory();
+std::filesystem::path ProgramPath(std::string_view baseName);
+// A file name in the temporary folder that no other test uses.
+std::filesystem::path UniqueTempPath(std::string_view prefix);

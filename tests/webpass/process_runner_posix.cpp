@@ -1,0 +1,166 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "process_runner.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr auto kChildTimeLimit = std::chrono::seconds(90);
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&&) = delete;
+  ~Descriptor() { Close(); }
+  int Get() const { return fd_; }
+  void Close() {
+    if (fd_ != -1) close(std::exchange(fd_, -1));
+  }
+
+ private:
+  int fd_;
+};
+
+struct Pipe {
+  Descriptor read;
+  Descriptor write;
+};
+
+Pipe MakePipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  return {Descriptor(fds[0]), Descriptor(fds[1])};
+}
+
+std::thread ReadAll(int fd, std::string& into) {
+  return std::thread([fd, &into] {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t count = read(fd, buffer, sizeof buffer);
+      if (count > 0) {
+        into.append(buffer, static_cast<std::size_t>(count));
+      } else if (count == 0 || errno != EINTR) {
+        return;
+      }
+    }
+  });
+}
+
+std::vector<std::string> ChildEnvironment(const ChildSpec& spec) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    bool replaced = false;
+    for (const auto& [name, value] : spec.environment) {
+      replaced = replaced || (text.starts_with(name) && text.size() > name.size() &&
+                              text[name.size()] == '=');
+    }
+    if (!replaced) entries.emplace_back(text);
+  }
+  for (const auto& [name, value] : spec.environment) {
+    if (value) entries.push_back(name + "=" + *value);
+  }
+  return entries;
+}
+
+int WaitWithTimeLimit(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kChildTimeLimit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+NativeString NativeFromUtf8(std::string_view utf8) { return NativeString(utf8); }
+
+NativeString InvalidUnicodeValue() { return "12\xED\xA0\x80"; }
+
+ChildOutcome RunChild(const ChildSpec& spec) {
+  ChildOutcome outcome;
+  Pipe out = MakePipe();
+  Pipe err = MakePipe();
+  const std::filesystem::path outFile = UniqueTempPath("child-stdout");
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  switch (spec.stdoutMode) {
+    case ChildStdout::Pipe:
+      posix_spawn_file_actions_adddup2(&actions, out.write.Get(), STDOUT_FILENO);
+      break;
+    case ChildStdout::File:
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      break;
+    case ChildStdout::ClosedByReader:
+      out.read.Close();
+      posix_spawn_file_actions_adddup2(&actions, out.write.Get(), STDOUT_FILENO);
+      break;
+    case ChildStdout::Missing:
+      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+      break;
+  }
+  posix_spawn_file_actions_adddup2(&actions, err.write.Get(), STDERR_FILENO);
+
+  std::vector<std::string> environment = ChildEnvironment(spec);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = spec.program.string();
+  char* argv[] = {program.data(), nullptr};
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program + ": " + strerror(spawned));
+  out.write.Close();
+  err.write.Close();
+
+  std::thread outReader;
+  if (out.read.Get() != -1) outReader = ReadAll(out.read.Get(), outcome.out);
+  std::thread errReader = ReadAll(err.read.Get(), outcome.err);
+  outcome.exitCode = WaitWithTimeLimit(pid);
+  outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  if (outReader.joinable()) outReader.join();
+  errReader.join();
+  if (spec.stdoutMode == ChildStdout::File) {
+    outcome.out = ReadFile(outFile);
+    std::filesystem::remove(outFile);
+  }
+  return outcome;
+}
+
+std::filesystem::path TestProgramDirectory() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+std::filesystem::path ProgramPath(std::string_view baseName) {
+  return TestProgramDirectory() / baseName;
+}

@@ -1,0 +1,192 @@
+#include <windows.h>
+
+#include <cwctype>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "process_runner.h"
+
+namespace {
+
+constexpr DWORD kChildTimeLimitMs = 90'000;
+
+// Closes the handle it owns exactly once; null and INVALID_HANDLE_VALUE own nothing.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  ~Handle() { Close(); }
+  HANDLE Get() const { return handle_; }
+  void Close() {
+    const HANDLE handle = std::exchange(handle_, nullptr);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+struct Pipe {
+  Handle read;
+  Handle write;
+};
+
+// Only the writing end goes to the child.
+Pipe MakePipe() {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!CreatePipe(&read, &write, &inheritable, 0)) throw std::runtime_error("CreatePipe failed");
+  Pipe pipe{Handle(read), Handle(write)};
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  return pipe;
+}
+
+std::thread ReadAll(HANDLE handle, std::string& into) {
+  return std::thread([handle, &into] {
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(handle, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+      into.append(buffer, count);
+    }
+  });
+}
+
+bool SameName(std::wstring_view entry, const std::wstring& name) {
+  if (entry.size() <= name.size() || entry[name.size()] != L'=') return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (std::towupper(entry[i]) != std::towupper(name[i])) return false;
+  }
+  return true;
+}
+
+std::wstring EnvironmentBlock(const ChildSpec& spec) {
+  std::wstring block;
+  const LPWCH current = GetEnvironmentStringsW();
+  for (const wchar_t* entry = current; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    bool replaced = false;
+    for (const auto& [name, value] : spec.environment) {
+      replaced = replaced || SameName(entry, NativeFromUtf8(name));
+    }
+    if (!replaced) block.append(entry).push_back(L'\0');
+  }
+  FreeEnvironmentStringsW(current);
+  for (const auto& [name, value] : spec.environment) {
+    if (value) block.append(NativeFromUtf8(name) + L"=" + *value).push_back(L'\0');
+  }
+  block.push_back(L'\0');
+  return block;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+NativeString NativeFromUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+NativeString InvalidUnicodeValue() { return L"12\xD800"; }
+
+ChildOutcome RunChild(const ChildSpec& spec) {
+  ChildOutcome outcome;
+  Pipe err = MakePipe();
+  Pipe out;
+  Handle outFile;
+  const std::filesystem::path outPath = UniqueTempPath("child-stdout");
+  switch (spec.stdoutMode) {
+    case ChildStdout::Pipe:
+      out = MakePipe();
+      break;
+    case ChildStdout::File: {
+      SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+      out.write = Handle(CreateFileW(outPath.c_str(), GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      break;
+    }
+    case ChildStdout::ClosedByReader:
+      out = MakePipe();
+      out.read.Close();
+      break;
+    case ChildStdout::Missing:
+      break;
+  }
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = out.write.Get();
+  startup.hStdError = err.write.Get();
+  std::wstring commandLine = L"\"" + spec.program.wstring() + L"\"";
+  std::wstring environment = EnvironmentBlock(spec);
+  PROCESS_INFORMATION started{};
+
+  const auto start = std::chrono::steady_clock::now();
+  if (!CreateProcessW(spec.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr,
+                      &startup, &started)) {
+    throw std::runtime_error("cannot start " + spec.program.string() + ": error " +
+                             std::to_string(GetLastError()));
+  }
+  const Handle process(started.hProcess);
+  const Handle thread(started.hThread);
+  out.write.Close();
+  err.write.Close();
+
+  std::thread outReader;
+  if (out.read.Get() != nullptr) outReader = ReadAll(out.read.Get(), outcome.out);
+  std::thread errReader = ReadAll(err.read.Get(), outcome.err);
+  if (WaitForSingleObject(process.Get(), kChildTimeLimitMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.Get(), 1);
+    WaitForSingleObject(process.Get(), INFINITE);
+  }
+  outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.Get(), &exitCode);
+  outcome.exitCode = static_cast<int>(exitCode);
+  if (outReader.joinable()) outReader.join();
+  errReader.join();
+  if (spec.stdoutMode == ChildStdout::File) {
+    outcome.out = ReadFile(outPath);
+    std::filesystem::remove(outPath);
+  }
+  return outcome;
+}
+
+std::filesystem::path TestProgramDirectory() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    // Truncation is reported only by filling the whole buffer.
+    if (length < path.size()) {
+      path.resize(length);
+      return std::filesystem::path(path).parent_path();
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::filesystem::path ProgramPath(std::string_view baseName) {
+  return TestProgramDirectory() / (std::string(baseName) + ".exe");
+}

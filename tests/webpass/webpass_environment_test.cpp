@@ -1,0 +1,79 @@
+// What webpass makes of "STEAM_APPID" and "STEAM_IDENTITY", as the stand-in
+// Steam library sees it.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "webpass_harness.h"
+
+namespace {
+
+struct AppIdCase {
+  const char* name;
+  std::optional<NativeString> value;
+  std::string expected;  // "SteamAppId" and "SteamGameId" at initialisation
+  // CTest names each case by what this prints.
+  friend void PrintTo(const AppIdCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AppIdTest : public ::testing::TestWithParam<AppIdCase> {};
+
+TEST_P(AppIdTest, SteamVariablesSetBeforeInitialisation) {
+  WebpassSetup setup;
+  setup.appId = GetParam().value;
+  const WebpassRun run = RunWebpass(setup);
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
+  const auto init = run.Calls("SteamInternal_SteamAPI_Init");
+  ASSERT_EQ(init.size(), 1U);
+  EXPECT_EQ(init[0].arguments.at("SteamAppId"), GetParam().expected);
+  EXPECT_EQ(init[0].arguments.at("SteamGameId"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppIdTest,
+    ::testing::Values(AppIdCase{"Absent", std::nullopt, "480"},
+                      AppIdCase{"Empty", NativeFromUtf8(""), "480"},
+                      AppIdCase{"Plain", NativeFromUtf8("730"), "730"},
+                      AppIdCase{"LeadingSpace", NativeFromUtf8(" 730"), "480"},
+                      AppIdCase{"Minus", NativeFromUtf8("-730"), "480"},
+                      AppIdCase{"Letters", NativeFromUtf8("abc"), "480"},
+                      AppIdCase{"OneAboveLargest", NativeFromUtf8("4294967296"), "480"},
+                      AppIdCase{"Largest", NativeFromUtf8("4294967295"), "4294967295"},
+                      AppIdCase{"Plus", NativeFromUtf8("+7"), "7"},
+                      AppIdCase{"LeadingZeros", NativeFromUtf8("0007"), "7"},
+                      AppIdCase{"Zero", NativeFromUtf8("0"), "0"},
+                      AppIdCase{"NotValidUnicode", InvalidUnicodeValue(), "480"}));
+
+struct IdentityCase {
+  const char* name;
+  std::optional<NativeString> value;
+  std::string expectedBytes;  // what GetAuthTicketForWebApi receives
+  // CTest names each case by what this prints.
+  friend void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class IdentityTest : public ::testing::TestWithParam<IdentityCase> {};
+
+TEST_P(IdentityTest, PassedToTheTicketRequestAsUtf8) {
+  WebpassSetup setup;
+  setup.identity = GetParam().value;
+  const WebpassRun run = RunWebpass(setup);
+  EXPECT_EQ(run.process.exitCode, 0);
+  const auto request = run.Calls("SteamAPI_ISteamUser_GetAuthTicketForWebApi");
+  ASSERT_EQ(request.size(), 1U);
+  EXPECT_EQ(request[0].arguments.at("identity"), HexOf(GetParam().expectedBytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IdentityTest,
+    ::testing::Values(IdentityCase{"AbsentGivesTheDefault", std::nullopt, "zarven-auth"},
+                      IdentityCase{"Set", NativeFromUtf8("other-service"), "other-service"},
+                      IdentityCase{"EmptyStaysEmpty", NativeFromUtf8(""), ""},
+                      IdentityCase{"NonAscii", NativeFromUtf8("caf\xC3\xA9-\xE2\x82\xAC"),
+                                   "caf\xC3\xA9-\xE2\x82\xAC"},
+                      IdentityCase{"NotValidUnicodeGivesTheDefault", InvalidUnicodeValue(),
+                                   "zarven-auth"}));
+
+}  // namespace

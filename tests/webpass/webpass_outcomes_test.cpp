@@ -1,0 +1,165 @@
+// webpass run end to end against the stand-in Steam library: the outcomes
+// that come quickly.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "webpass_harness.h"
+
+namespace {
+
+constexpr std::string_view kNotRunning = R"({"ok":false,"code":"NOT_RUNNING"})";
+constexpr std::string_view kTicketError = R"({"ok":false,"code":"TICKET_ERROR"})";
+
+struct SuccessCase {
+  const char* name;
+  std::string script;
+  std::string steamIdText;
+  // CTest names each case by what this prints.
+  friend void PrintTo(const SuccessCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SuccessTest : public ::testing::TestWithParam<SuccessCase> {};
+
+TEST_P(SuccessTest, PrintsSteamIdAndTheWholeTicketBuffer) {
+  const WebpassRun run = RunWebpass(GetParam().script);
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_EQ(run.process.err, "");
+  EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(GetParam().steamIdText, 0)));
+  EXPECT_TRUE(SteamReleasedOnce(run));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SuccessTest,
+    ::testing::Values(SuccessCase{"SeventeenDigitSteamId", "", std::string(kStandInSteamId)},
+                      SuccessCase{"LargestSteamId", "steam_id=18446744073709551615",
+                                  "18446744073709551615"},
+                      SuccessCase{"ShortTicket", "ticket_length=16;steam_id=1", "1"},
+                      SuccessCase{"FullTicket", "ticket_length=2560;steam_id=1", "1"}));
+
+TEST(WebpassProtocolTest, InterfaceVersionBlockPassedByteForByte) {
+  constexpr char kVersions[] =
+      "SteamUtils010\0SteamNetworkingUtils004\0STEAMAPPLIST_INTERFACE_VERSION001\0"
+      "STEAMAPPS_INTERFACE_VERSION008\0SteamController008\0SteamFriends017\0"
+      "SteamMatchGameSearch001\0STEAMHTMLSURFACE_INTERFACE_VERSION_005\0"
+      "STEAMHTTP_INTERFACE_VERSION003\0SteamInput006\0STEAMINVENTORY_INTERFACE_V003\0"
+      "SteamMatchMakingServers002\0SteamMatchMaking009\0STEAMMUSICREMOTE_INTERFACE_VERSION001\0"
+      "STEAMMUSIC_INTERFACE_VERSION001\0SteamNetworkingMessages002\0SteamNetworkingSockets012\0"
+      "SteamNetworking006\0STEAMPARENTALSETTINGS_INTERFACE_VERSION001\0SteamParties002\0"
+      "STEAMREMOTEPLAY_INTERFACE_VERSION002\0STEAMREMOTESTORAGE_INTERFACE_VERSION016\0"
+      "STEAMSCREENSHOTS_INTERFACE_VERSION003\0STEAMUGC_INTERFACE_VERSION018\0"
+      "STEAMUSERSTATS_INTERFACE_VERSION012\0SteamUser023\0STEAMVIDEO_INTERFACE_V002\0";
+  const WebpassRun run = RunWebpass("");
+  const auto init = run.Calls("SteamInternal_SteamAPI_Init");
+  ASSERT_EQ(init.size(), 1U);
+  EXPECT_EQ(init[0].arguments.at("versions"), HexOf(std::string_view(kVersions, sizeof kVersions)));
+}
+
+TEST(WebpassProtocolTest, CallsFollowTheRunInOrder) {
+  const WebpassRun run = RunWebpass("logon_ms=700");
+  ASSERT_TRUE(SteamReleasedOnce(run));
+  const auto position = [&run](std::string_view function) {
+    return run.IndexOf(function).value_or(run.trace.size());
+  };
+  EXPECT_EQ(position("SteamInternal_SteamAPI_Init"), 0U);
+  EXPECT_LT(position("SteamInternal_SteamAPI_Init"), position("SteamAPI_ManualDispatch_Init"));
+  EXPECT_LT(position("SteamAPI_ManualDispatch_Init"), position("SteamAPI_ISteamUser_GetSteamID"));
+  // The Steam ID is read before the logon is confirmed, and the first logon
+  // test comes before any pump.
+  EXPECT_LT(position("SteamAPI_ISteamUser_GetSteamID"), position("SteamAPI_ISteamUser_BLoggedOn"));
+  EXPECT_LT(position("SteamAPI_ISteamUser_BLoggedOn"), position("SteamAPI_ManualDispatch_RunFrame"));
+  EXPECT_EQ(run.Count("SteamAPI_ISteamUser_GetSteamID"), 1U);
+  EXPECT_EQ(run.Count("SteamAPI_ISteamUser_GetAuthTicketForWebApi"), 1U);
+  EXPECT_EQ(run.Calls("SteamAPI_ISteamUser_BLoggedOn").back().arguments.at("result"), "true");
+  EXPECT_LT(position("SteamAPI_ISteamUser_BLoggedOn"),
+            position("SteamAPI_ISteamUser_GetAuthTicketForWebApi"));
+}
+
+TEST(WebpassProtocolTest, UnrelatedCallbacksWhileLoggingOnAreDropped) {
+  const WebpassRun run = RunWebpass("logon_ms=1000");
+  EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
+  EXPECT_TRUE(SteamReleasedOnce(run));
+  std::size_t completedCalls = 0;
+  for (const TraceCall& call : run.Calls("SteamAPI_ManualDispatch_GetNextCallback")) {
+    completedCalls += call.arguments.count("callback") != 0 && call.arguments.at("callback") == "703";
+  }
+  EXPECT_GT(completedCalls, 2U);
+  // Each completed call's result is fetched, then dropped.
+  EXPECT_EQ(run.Count("SteamAPI_ManualDispatch_GetAPICallResult"), completedCalls);
+  EXPECT_EQ(run.Count("SteamAPI_ManualDispatch_FreeLastCallback"),
+            run.Count("SteamAPI_ManualDispatch_GetNextCallback") -
+                run.Count("SteamAPI_ManualDispatch_RunFrame"));
+}
+
+TEST(WebpassProtocolTest, ResponseInTheFirstPassAfterTheRequestIsTaken) {
+  // The stand-in queues the response at the first pump after the request: it
+  // is handled only if the handler was in place before that pump.
+  const WebpassRun run = RunWebpass("response_ms=0");
+  EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
+  const auto request = run.IndexOf("SteamAPI_ISteamUser_GetAuthTicketForWebApi");
+  ASSERT_TRUE(request.has_value());
+  std::size_t pumpsAfterRequest = 0;
+  for (std::size_t i = *request; i < run.trace.size(); ++i) {
+    pumpsAfterRequest += run.trace[i].function == "SteamAPI_ManualDispatch_RunFrame";
+  }
+  EXPECT_EQ(pumpsAfterRequest, 1U);
+}
+
+class NotRunningTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(NotRunningTest, FailedInitialisationIsTheLastSteamCall) {
+  const WebpassRun run = RunWebpass("init=" + std::to_string(GetParam()));
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_EQ(run.process.err, "");
+  EXPECT_TRUE(StdoutIs(run.process.out, 0, kNotRunning));
+  ASSERT_EQ(run.trace.size(), 1U) << "calls after a failed initialisation";
+  EXPECT_EQ(run.trace[0].function, "SteamInternal_SteamAPI_Init");
+}
+
+INSTANTIATE_TEST_SUITE_P(InitResults, NotRunningTest, ::testing::Values(1, 2, 3, -1));
+
+class TicketErrorTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TicketErrorTest, ResponseWithAResultOtherThanOk) {
+  const WebpassRun run = RunWebpass("result=" + std::to_string(GetParam()));
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_EQ(run.process.err, "");
+  EXPECT_TRUE(StdoutIs(run.process.out, 1, kTicketError));
+  EXPECT_TRUE(SteamReleasedOnce(run));
+}
+
+INSTANTIATE_TEST_SUITE_P(EResults, TicketErrorTest, ::testing::Values(2, 0, -5));
+
+TEST(TwoResponsesTest, BothReportedAndTheSecondWins) {
+  const WebpassRun run = RunWebpass("responses=2");
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_TRUE(StdoutIs(run.process.out, 2, ExpectedSuccessLine(kStandInSteamId, 1)));
+  EXPECT_TRUE(SteamReleasedOnce(run));
+}
+
+struct ShutdownOrderCase {
+  const char* name;
+  std::string script;
+  // CTest names each case by what this prints.
+  friend void PrintTo(const ShutdownOrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShutdownOrderTest : public ::testing::TestWithParam<ShutdownOrderCase> {};
+
+TEST_P(ShutdownOrderTest, ShutdownComesAfterTheResultLine) {
+  // With standard output on a file the stand-in notes, at SteamAPI_Shutdown,
+  // how much of the output is already there.
+  const WebpassRun run = RunWebpass(GetParam().script, ChildStdout::File);
+  EXPECT_EQ(run.process.exitCode, 0);
+  ASSERT_TRUE(SteamReleasedOnce(run));
+  ASSERT_FALSE(run.process.out.empty());
+  EXPECT_EQ(run.Calls("SteamAPI_Shutdown")[0].arguments.at("stdout_bytes"),
+            std::to_string(run.process.out.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShutdownOrderTest,
+                         ::testing::Values(ShutdownOrderCase{"Success", ""},
+                                           ShutdownOrderCase{"TicketError", "result=2"}));
+
+}  // namespace

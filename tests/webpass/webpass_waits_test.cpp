@@ -1,0 +1,77 @@
+// The real-time waits of webpass. Each runs for 15 to 40 s; CTest runs them side by side.
+
+#include <gtest/gtest.h>
+
+#include "webpass_harness.h"
+
+namespace {
+
+// Gaps in milliseconds between consecutive pumps from trace position `from` on.
+std::vector<long long> PumpGaps(const WebpassRun& run, std::size_t from) {
+  std::vector<long long> gaps;
+  std::optional<long long> previous;
+  for (std::size_t i = from; i < run.trace.size(); ++i) {
+    if (run.trace[i].function != "SteamAPI_ManualDispatch_RunFrame") continue;
+    if (previous) gaps.push_back(run.trace[i].ms - *previous);
+    previous = run.trace[i].ms;
+  }
+  return gaps;
+}
+
+long long TimeOf(const WebpassRun& run, std::string_view function) {
+  const auto calls = run.Calls(function);
+  return calls.empty() ? -1 : calls.front().ms;
+}
+
+TEST(WebpassWaitTest, OfflineAfterTwentyFiveSecondsOfPumping) {
+  const WebpassRun run = RunWebpass("logon_ms=never");
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_EQ(run.process.err, "");
+  EXPECT_TRUE(StdoutIs(run.process.out, 0, R"({"ok":false,"code":"OFFLINE"})"));
+  ASSERT_TRUE(SteamReleasedOnce(run));
+  EXPECT_EQ(run.Count("SteamAPI_ISteamUser_GetAuthTicketForWebApi"), 0U);
+
+  const long long waited = TimeOf(run, "SteamAPI_Shutdown") - TimeOf(run, "SteamAPI_ISteamUser_BLoggedOn");
+  EXPECT_GT(waited, 25'000);
+  EXPECT_LT(waited, 26'500);
+  const auto gaps = PumpGaps(run, 0);
+  ASSERT_GE(gaps.size(), 100U);
+  EXPECT_LE(gaps.size(), 125U);
+  for (const long long gap : gaps) EXPECT_GE(gap, 195);
+}
+
+TEST(WebpassWaitTest, LogonAtTwentyFourSecondsStillGetsItsOwnTicketWait) {
+  // The response comes 14 s after the request, 38 s into the run: in time only
+  // if the ticket wait counts its 15 s from the request.
+  const WebpassRun run = RunWebpass("logon_ms=24000;response_ms=14000");
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
+  ASSERT_TRUE(SteamReleasedOnce(run));
+
+  const long long init = TimeOf(run, "SteamInternal_SteamAPI_Init");
+  const long long request = TimeOf(run, "SteamAPI_ISteamUser_GetAuthTicketForWebApi");
+  ASSERT_GE(request, 0);
+  EXPECT_GE(request - init, 24'000);
+  EXPECT_LT(request - init, 25'000);
+  EXPECT_GE(TimeOf(run, "SteamAPI_Shutdown") - request, 14'000);
+}
+
+TEST(WebpassWaitTest, TicketTimeoutAfterFifteenSecondsWithoutADiagnosticLine) {
+  const WebpassRun run = RunWebpass("responses=0");
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_EQ(run.process.err, "");
+  EXPECT_TRUE(StdoutIs(run.process.out, 0, R"({"ok":false,"code":"TICKET_TIMEOUT"})"));
+  ASSERT_TRUE(SteamReleasedOnce(run));
+
+  const auto request = run.IndexOf("SteamAPI_ISteamUser_GetAuthTicketForWebApi");
+  ASSERT_TRUE(request.has_value());
+  const long long waited = TimeOf(run, "SteamAPI_Shutdown") - run.trace[*request].ms;
+  EXPECT_GT(waited, 15'000);
+  EXPECT_LT(waited, 16'500);
+  const auto gaps = PumpGaps(run, *request);
+  ASSERT_GE(gaps.size(), 150U);
+  EXPECT_LE(gaps.size(), 300U);
+  for (const long long gap : gaps) EXPECT_GE(gap, 45);
+}
+
+}  // namespace
