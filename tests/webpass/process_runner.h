@@ -30,7 +30,7 @@ enum class ChildStdout {
   Missing,         // no standard output handle at all
 };
 
-struct ChildSpec {
+struct ChildLaunch {
   std::filesystem::path program;
   // Changes to the test's own environment: a value to set, or nothing to remove.
   std::vector<std::pair<std::string, std::optional<NativeString>>> environment;
@@ -44,7 +44,7 @@ struct ChildOutcome {
   std::chrono::milliseconds elapsed{};
 };
 
-ChildOutcome RunChild(const ChildSpec& spec);
+ChildOutcome RunChild(const ChildLaunch& launch);
 
 // The folder of the running test program, where the programs under test lie.
 std::filesystem::path TestProgramDirectory();

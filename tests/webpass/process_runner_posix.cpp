@@ -58,18 +58,18 @@ std::thread ReadAll(int fd, std::string& into) {
   });
 }
 
-std::vector<std::string> ChildEnvironment(const ChildSpec& spec) {
+std::vector<std::string> ChildEnvironment(const ChildLaunch& launch) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
     bool replaced = false;
-    for (const auto& [name, value] : spec.environment) {
+    for (const auto& [name, value] : launch.environment) {
       replaced = replaced || (text.starts_with(name) && text.size() > name.size() &&
                               text[name.size()] == '=');
     }
     if (!replaced) entries.emplace_back(text);
   }
-  for (const auto& [name, value] : spec.environment) {
+  for (const auto& [name, value] : launch.environment) {
     if (value) entries.push_back(name + "=" + *value);
   }
   return entries;
@@ -100,7 +100,7 @@ NativeString NativeFromUtf8(std::string_view utf8) { return NativeString(utf8); 
 
 NativeString InvalidUnicodeValue() { return "12\xED\xA0\x80"; }
 
-ChildOutcome RunChild(const ChildSpec& spec) {
+ChildOutcome RunChild(const ChildLaunch& launch) {
   ChildOutcome outcome;
   Pipe out = MakePipe();
   Pipe err = MakePipe();
@@ -108,7 +108,7 @@ ChildOutcome RunChild(const ChildSpec& spec) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  switch (spec.stdoutMode) {
+  switch (launch.stdoutMode) {
     case ChildStdout::Pipe:
       posix_spawn_file_actions_adddup2(&actions, out.write.Get(), STDOUT_FILENO);
       break;
@@ -126,11 +126,11 @@ ChildOutcome RunChild(const ChildSpec& spec) {
   }
   posix_spawn_file_actions_adddup2(&actions, err.write.Get(), STDERR_FILENO);
 
-  std::vector<std::string> environment = ChildEnvironment(spec);
+  std::vector<std::string> environment = ChildEnvironment(launch);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program = spec.program.string();
+  std::string program = launch.program.string();
   char* argv[] = {program.data(), nullptr};
 
   const auto start = std::chrono::steady_clock::now();
@@ -150,7 +150,7 @@ ChildOutcome RunChild(const ChildSpec& spec) {
       std::chrono::steady_clock::now() - start);
   if (outReader.joinable()) outReader.join();
   errReader.join();
-  if (spec.stdoutMode == ChildStdout::File) {
+  if (launch.stdoutMode == ChildStdout::File) {
     outcome.out = ReadFile(outFile);
     std::filesystem::remove(outFile);
   }

@@ -70,18 +70,18 @@ bool SameName(std::wstring_view entry, const std::wstring& name) {
   return true;
 }
 
-std::wstring EnvironmentBlock(const ChildSpec& spec) {
+std::wstring EnvironmentBlock(const ChildLaunch& launch) {
   std::wstring block;
   const LPWCH current = GetEnvironmentStringsW();
   for (const wchar_t* entry = current; *entry != L'\0'; entry += wcslen(entry) + 1) {
     bool replaced = false;
-    for (const auto& [name, value] : spec.environment) {
+    for (const auto& [name, value] : launch.environment) {
       replaced = replaced || SameName(entry, NativeFromUtf8(name));
     }
     if (!replaced) block.append(entry).push_back(L'\0');
   }
   FreeEnvironmentStringsW(current);
-  for (const auto& [name, value] : spec.environment) {
+  for (const auto& [name, value] : launch.environment) {
     if (value) block.append(NativeFromUtf8(name) + L"=" + *value).push_back(L'\0');
   }
   block.push_back(L'\0');
@@ -106,13 +106,13 @@ NativeString NativeFromUtf8(std::string_view utf8) {
 
 NativeString InvalidUnicodeValue() { return L"12\xD800"; }
 
-ChildOutcome RunChild(const ChildSpec& spec) {
+ChildOutcome RunChild(const ChildLaunch& launch) {
   ChildOutcome outcome;
   Pipe err = MakePipe();
   Pipe out;
   Handle outFile;
   const std::filesystem::path outPath = UniqueTempPath("child-stdout");
-  switch (spec.stdoutMode) {
+  switch (launch.stdoutMode) {
     case ChildStdout::Pipe:
       out = MakePipe();
       break;
@@ -137,15 +137,15 @@ ChildOutcome RunChild(const ChildSpec& spec) {
   startup.hStdInput = nullptr;
   startup.hStdOutput = out.write.Get();
   startup.hStdError = err.write.Get();
-  std::wstring commandLine = L"\"" + spec.program.wstring() + L"\"";
-  std::wstring environment = EnvironmentBlock(spec);
+  std::wstring commandLine = L"\"" + launch.program.wstring() + L"\"";
+  std::wstring environment = EnvironmentBlock(launch);
   PROCESS_INFORMATION started{};
 
   const auto start = std::chrono::steady_clock::now();
-  if (!CreateProcessW(spec.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+  if (!CreateProcessW(launch.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr,
                       &startup, &started)) {
-    throw std::runtime_error("cannot start " + spec.program.string() + ": error " +
+    throw std::runtime_error("cannot start " + launch.program.string() + ": error " +
                              std::to_string(GetLastError()));
   }
   const Handle process(started.hProcess);
@@ -167,7 +167,7 @@ ChildOutcome RunChild(const ChildSpec& spec) {
   outcome.exitCode = static_cast<int>(exitCode);
   if (outReader.joinable()) outReader.join();
   errReader.join();
-  if (spec.stdoutMode == ChildStdout::File) {
+  if (launch.stdoutMode == ChildStdout::File) {
     outcome.out = ReadFile(outPath);
     std::filesystem::remove(outPath);
   }

@@ -60,8 +60,8 @@ std::vector<std::string> WebpassRun::Misuses() const {
 
 WebpassRun RunWebpass(const WebpassSetup& setup) {
   const std::filesystem::path tracePath = UniqueTempPath("standin-trace");
-  ChildSpec spec{ProgramPath("webpass"), {}, setup.stdoutMode};
-  spec.environment = {
+  ChildLaunch launch{ProgramPath("webpass"), {}, setup.stdoutMode};
+  launch.environment = {
       {"STEAM_STANDIN_TRACE", tracePath.native()},
       {"STEAM_STANDIN_SCRIPT", NativeFromUtf8(setup.script)},
       {"STEAM_APPID", setup.appId},
@@ -71,7 +71,7 @@ WebpassRun RunWebpass(const WebpassSetup& setup) {
       {"SteamGameId", NativeFromUtf8("stale")},
   };
   WebpassRun run;
-  run.process = RunChild(spec);
+  run.process = RunChild(launch);
   run.trace = ReadTrace(tracePath);
   std::filesystem::remove(tracePath);
   return run;

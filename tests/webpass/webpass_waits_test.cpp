@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "webpass_harness.h"
 
 namespace {
@@ -37,7 +39,7 @@ TEST(WebpassWaitTest, OfflineAfterTwentyFiveSecondsOfPumping) {
   const auto gaps = PumpGaps(run, 0);
   ASSERT_GE(gaps.size(), 100U);
   EXPECT_LE(gaps.size(), 125U);
-  for (const long long gap : gaps) EXPECT_GE(gap, 195);
+  EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), 195);
 }
 
 TEST(WebpassWaitTest, LogonAtTwentyFourSecondsStillGetsItsOwnTicketWait) {
@@ -71,7 +73,7 @@ TEST(WebpassWaitTest, TicketTimeoutAfterFifteenSecondsWithoutADiagnosticLine) {
   const auto gaps = PumpGaps(run, *request);
   ASSERT_GE(gaps.size(), 150U);
   EXPECT_LE(gaps.size(), 300U);
-  for (const long long gap : gaps) EXPECT_GE(gap, 45);
+  EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), 45);
 }
 
 }  // namespace
