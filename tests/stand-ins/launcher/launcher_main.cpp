@@ -46,6 +46,11 @@ bool Start(const std::filesystem::path& program, const std::wstring& arguments, 
   return true;
 }
 
+// The real launcher is a window program, out of reach of a console's Ctrl+C;
+// the stand-in must not end on one meant for the updater beside it. Unlike
+// ignoring Ctrl+C altogether, a handler is not inherited by what it starts.
+BOOL WINAPI IgnoreCtrlC(DWORD ctrlType) { return ctrlType == CTRL_C_EVENT; }
+
 bool AppendOwnId(const std::filesystem::path& pidFile) {
   std::ofstream file(pidFile, std::ios::app);
   file << GetCurrentProcessId() << '\n';
@@ -55,6 +60,7 @@ bool AppendOwnId(const std::filesystem::path& pidFile) {
 }  // namespace
 
 int main() {
+  SetConsoleCtrlHandler(IgnoreCtrlC, TRUE);
   std::vector<std::wstring> arguments = ArgumentsOf(GetCommandLineW());
   if (arguments.empty()) arguments = ArgumentsOf(L"launcher " + EnvironmentVariable(kArgumentsVariable));
   const auto options = ParseLauncherOptions(arguments);

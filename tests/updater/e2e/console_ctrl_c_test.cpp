@@ -1,0 +1,81 @@
+// Real Ctrl+C events. Wine has a console, and so delivers them, only when the
+// program runs in a terminal: these tests run inside a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "console_handler.h"
+#include "dialogs.h"
+#include "install_folder.h"
+#include "polling.h"
+#include "process_tree.h"
+#include "stop_flag.h"
+#include "updater_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kNoConsole[] = "no console to send Ctrl+C through: run inside a terminal";
+
+// Ctrl+C goes to every process of the console, the test's own included.
+BOOL WINAPI IgnoreCtrlC(DWORD ctrlType) { return ctrlType == CTRL_C_EVENT; }
+
+class ScopedCtrlHandler {
+ public:
+  explicit ScopedCtrlHandler(PHANDLER_ROUTINE handler) : handler_(handler) { SetConsoleCtrlHandler(handler_, TRUE); }
+  ~ScopedCtrlHandler() { SetConsoleCtrlHandler(handler_, FALSE); }
+  ScopedCtrlHandler(const ScopedCtrlHandler&) = delete;
+  ScopedCtrlHandler& operator=(const ScopedCtrlHandler&) = delete;
+
+ private:
+  PHANDLER_ROUTINE handler_;
+};
+
+TEST(CtrlC, FromTheConsoleSetsTheStopFlag) {
+  g_shouldExit = false;
+  const ScopedCtrlHandler handler(ConsoleHandler);
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << kNoConsole;
+  EXPECT_TRUE(WaitUntil([] { return g_shouldExit.load(); }, 2s));
+  g_shouldExit = false;
+}
+
+// Ctrl+C in the first pause: nothing is terminated, and with the update
+// present the replacement gives up without an attempt.
+TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouched) {
+  const InstallFolder install;
+  install.Write(L"app.asar", "old");
+  install.Write(L"app.asar.update", "new");
+  auto launcher = StartProcessTree(install.Launcher(), L"--children 1 --grandchildren 1", 2, install.Resources());
+  ASSERT_TRUE(launcher);
+  const ScopedCtrlHandler ignore(IgnoreCtrlC);
+
+  const Process updater = StartUpdater(install);
+  ASSERT_TRUE(updater);
+  const auto firstPause = WaitUntilLogHeld(install, 10s);
+  ASSERT_TRUE(firstPause);
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << kNoConsole;
+  ASSERT_LT(std::chrono::steady_clock::now() - *firstPause, 1500ms) << "Ctrl+C came too late to hit the first pause";
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+
+  EXPECT_EQ(outcome.exitCode, 1u);
+  EXPECT_EQ(install.Read(L"updater.log"),
+            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
+            "Failed to replace app.asar after multiple attempts\r\n");
+  // Both fixed pauses, and no 500 ms retry pause after them.
+  EXPECT_LT(outcome.ended - *firstPause, 4400ms);
+  EXPECT_EQ(install.Read(L"app.asar"), "old");
+  EXPECT_EQ(install.Read(L"app.asar.update"), "new");
+  EXPECT_TRUE(launcher->root.IsRunning());
+  for (const TreeMember& member : launcher->descendants) EXPECT_TRUE(member.process.IsRunning());
+  if (DisplayAvailable()) {
+    ASSERT_EQ(outcome.dialogs.size(), 1u);
+    EXPECT_EQ(outcome.dialogs[0].caption, L"Ошибка");
+    EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось заменить app.asar");
+  }
+}
+
+}  // namespace

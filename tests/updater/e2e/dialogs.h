@@ -1,0 +1,37 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process_handle.h"
+
+// Without an X display Wine shows no window at all: MessageBoxW fails at once.
+[[nodiscard]] bool DisplayAvailable();
+
+// A dialog box as the user saw it: its caption and its message text.
+struct SeenDialog {
+  std::wstring caption;
+  std::wstring text;
+};
+
+// Message boxes and the shell's own error dialogs are dialog windows of this class.
+[[nodiscard]] std::vector<HWND> DialogsOf(DWORD processId);
+[[nodiscard]] SeenDialog Read(HWND dialog);
+void PressOk(HWND dialog);
+
+struct Outcome {
+  std::optional<DWORD> exitCode;  // nullopt: still running at the time limit
+  std::vector<SeenDialog> dialogs;
+  // When the run reached its end: its first dialog, or its exit.
+  std::chrono::steady_clock::time_point ended;
+};
+
+// Waits for `process` to end, reading and answering every dialog it shows on
+// the way, as a user pressing OK would. `whileOpen` runs while each one is up.
+[[nodiscard]] Outcome AnswerDialogsUntilExit(const Process& process, std::chrono::milliseconds timeout,
+                                             const std::function<void()>& whileOpen = {});

@@ -1,0 +1,75 @@
+#include "process_list.h"
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <set>
+
+#include "handle.h"
+
+std::vector<RunningProcess> ListProcesses() {
+  std::vector<RunningProcess> processes;
+  const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return processes;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL read = Process32FirstW(snapshot.Get(), &entry); read; read = Process32NextW(snapshot.Get(), &entry)) {
+    processes.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
+  }
+  return processes;
+}
+
+std::vector<RunningProcess> DescendantsOf(const std::vector<RunningProcess>& processes, DWORD rootId) {
+  std::vector<RunningProcess> descendants;
+  std::vector<DWORD> parents{rootId};
+  // Breadth first over a fixed list; the bound keeps a cycle of reused
+  // identifiers from looping.
+  for (std::size_t next = 0; next < parents.size() && parents.size() <= processes.size(); ++next) {
+    for (const RunningProcess& process : processes) {
+      if (process.parentId == parents[next] && process.id != rootId) {
+        descendants.push_back(process);
+        parents.push_back(process.id);
+      }
+    }
+  }
+  return descendants;
+}
+
+std::filesystem::path ExecutableOf(DWORD processId) {
+  const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return {};
+  std::wstring path(32768, L'\0');
+  auto size = static_cast<DWORD>(path.size());
+  if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return {};
+  path.resize(size);
+  return path;
+}
+
+void EndProcessTree(DWORD rootId) {
+  // Top down, and looked at again until every member is gone: a process being
+  // ended may still be starting a child, found next time by its parent. The
+  // identifiers gathered keep the chain when a middle process is gone already.
+  std::set<DWORD> members{rootId};
+  std::vector<Handle> ended;
+  const auto terminate = [&](DWORD id) {
+    Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+    if (!process) return;
+    TerminateProcess(process.Get(), 1);
+    ended.push_back(std::move(process));
+  };
+  terminate(rootId);
+  for (int look = 0; look < 500; ++look) {
+    bool found = false;
+    for (const RunningProcess& process : ListProcesses()) {
+      if (members.count(process.parentId) && members.insert(process.id).second) {
+        terminate(process.id);
+        found = true;
+      }
+    }
+    const bool allGone = std::all_of(ended.begin(), ended.end(), [](const Handle& process) {
+      return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
+    });
+    if (!found && allGone) return;
+    Sleep(10);
+  }
+}

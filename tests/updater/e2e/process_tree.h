@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process_handle.h"
+#include "process_list.h"
+
+struct TreeMember {
+  RunningProcess entry;
+  Process process;
+};
+
+// A stand-in process with the descendants it started, each opened while it
+// still ran, so the test can tell how and when every one of them ended.
+struct ProcessTree {
+  Process root;
+  std::vector<TreeMember> descendants;
+};
+
+// Starts `program` and waits until `descendantCount` descendants run under
+// it. nullopt (and nothing left running) when that does not happen in 10 s.
+[[nodiscard]] std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program,
+                                                          const std::wstring& arguments,
+                                                          std::size_t descendantCount,
+                                                          const std::filesystem::path& workingFolder);
+
+// Processes now running the executable at `program` (compared as files).
+[[nodiscard]] std::vector<DWORD> RunningCopiesOf(const std::filesystem::path& program);

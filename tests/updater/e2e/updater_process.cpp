@@ -1,0 +1,24 @@
+#include "updater_process.h"
+
+#include <windows.h>
+
+#include "handle.h"
+#include "polling.h"
+
+Process StartUpdater(const InstallFolder& install) {
+  return Process::Start(BuiltProgram(L"updater.exe"), L"", install.Resources());
+}
+
+std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
+                                                                     std::chrono::milliseconds timeout) {
+  const auto log = install.Resources() / L"updater.log";
+  const bool held = WaitUntil(
+      [&] {
+        const Handle probe(CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+        return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
+      },
+      timeout);
+  if (!held) return std::nullopt;
+  return std::chrono::steady_clock::now();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "install_folder.h"
+#include "process_handle.h"
+
+// bin/updater.exe, started in the install's resources folder as the launcher starts it.
+[[nodiscard]] Process StartUpdater(const InstallFolder& install);
+
+// The updater creates its log without sharing and holds it so until its run
+// ends; the first moment another open is refused is the start of its first
+// pause. nullopt when that is not seen within `timeout`.
+[[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
+                                                                                  std::chrono::milliseconds timeout);
