@@ -183,7 +183,7 @@ TEST_F(UpdateRunTest, EndsEveryLauncherTreeButItselfReplacesTheArchiveAndRelaunc
   const auto relaunched = RunningCopiesOf(install_.Launcher());
   ASSERT_EQ(relaunched.size(), 1u);
   std::optional<std::string> pids;
-  EXPECT_TRUE(WaitUntil([&] { return (pids = ReadBytes(PidFile(install_))).has_value(); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return (pids = ReadBytes(PidFile(install_))) && pids->ends_with('\n'); }, 5s));
   EXPECT_EQ(pids, std::to_string(relaunched[0]) + "\r\n");
 }
 
@@ -197,9 +197,12 @@ TEST_F(UpdateRunTest, SecondUpdaterCannotOpenTheLogAndLeavesTheFirstAlone) {
 
   const Process second = StartUpdater(install_);
   ASSERT_TRUE(second);
-  const Outcome secondOutcome = AnswerDialogsUntilExit(second, 3s);
+  // Its box may take seconds to come up: the first must still work when it does.
+  bool firstStillWorking = false;
+  const Outcome secondOutcome = AnswerDialogsUntilExit(second, 30s, [&] { firstStillWorking = first.IsRunning(); });
+  if (secondOutcome.dialogs.empty()) firstStillWorking = first.IsRunning();
   ASSERT_EQ(secondOutcome.exitCode, 1u);
-  EXPECT_TRUE(first.IsRunning()) << "the second updater must end while the first still works";
+  EXPECT_TRUE(firstStillWorking) << "the second updater must fail at once, not wait for the log";
 
   const Outcome firstOutcome = AnswerDialogsUntilExit(first, 30s);
   EXPECT_EQ(firstOutcome.exitCode, 0u);
