@@ -65,17 +65,17 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   EXPECT_EQ(install.Read(L"updater.log"),
             "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
             "Failed to replace app.asar after multiple attempts\r\n");
-  // Both fixed pauses, and no 500 ms retry pause after them.
+  // Both fixed pauses in full, and no 500 ms retry pause after them.
+  EXPECT_GE(outcome.ended - *firstPause, 3970ms);
   EXPECT_LT(outcome.ended - *firstPause, 4400ms);
   EXPECT_EQ(install.Read(L"app.asar"), "old");
   EXPECT_EQ(install.Read(L"app.asar.update"), "new");
   EXPECT_TRUE(launcher->root.IsRunning());
   for (const TreeMember& member : launcher->descendants) EXPECT_TRUE(member.process.IsRunning());
-  if (DisplayAvailable()) {
-    ASSERT_EQ(outcome.dialogs.size(), 1u);
-    EXPECT_EQ(outcome.dialogs[0].caption, L"Ошибка");
-    EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось заменить app.asar");
-  }
+  if (!DisplayAvailable()) GTEST_SKIP() << kNoDisplay;
+  ASSERT_EQ(outcome.dialogs.size(), 1u);
+  EXPECT_EQ(outcome.dialogs[0].caption, L"Ошибка");
+  EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось заменить app.asar");
 }
 
 }  // namespace

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
-bool DisplayAvailable() { return GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) != 0; }
+bool DisplayAvailable() {
+  static const bool available = [] {
+    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (probe) DestroyWindow(probe);
+    return probe != nullptr;
+  }();
+  return available;
+}
 
 namespace {
 

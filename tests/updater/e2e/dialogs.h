@@ -10,8 +10,12 @@
 
 #include "process_handle.h"
 
-// Without an X display Wine shows no window at all: MessageBoxW fails at once.
+// Whether this process, and so the updater beside it, can show windows. Wine
+// without an X display creates none (MessageBoxW fails at once); nor does it
+// when the prefix's desktop still belongs to an earlier display that is gone.
 [[nodiscard]] bool DisplayAvailable();
+constexpr char kNoDisplay[] =
+    "Wine can show no window: DISPLAY unset, or the prefix's processes outlived the X display they started on";
 
 // A dialog box as the user saw it: its caption and its message text.
 struct SeenDialog {

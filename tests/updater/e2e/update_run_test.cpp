@@ -111,7 +111,7 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
 
   if (!DisplayAvailable()) {
     EXPECT_TRUE(outcome.dialogs.empty());
-    if (run.messageBox || run.shellErrorDialog) GTEST_SKIP() << "no display (DISPLAY unset): no box could be shown";
+    if (run.messageBox || run.shellErrorDialog) GTEST_SKIP() << kNoDisplay;
     return;
   }
   if (run.messageBox) {
@@ -209,7 +209,7 @@ TEST_F(UpdateRunTest, SecondUpdaterCannotOpenTheLogAndLeavesTheFirstAlone) {
   EXPECT_EQ(install_.Read(L"updater.log"), kSuccessLog);
   EXPECT_EQ(install_.Read(L"app.asar"), kNewArchive);
 
-  if (!DisplayAvailable()) GTEST_SKIP() << "no display (DISPLAY unset): the second updater's box could not be shown";
+  if (!DisplayAvailable()) GTEST_SKIP() << kNoDisplay;
   ASSERT_EQ(secondOutcome.dialogs.size(), 1u);
   EXPECT_EQ(secondOutcome.dialogs[0].caption, kCaption);
   EXPECT_EQ(secondOutcome.dialogs[0].text, L"Не удалось открыть лог-файл");
