@@ -51,9 +51,14 @@ double Median(std::vector<double> values) {
 
 // TerminateProcess returns before the process is gone: give each a moment.
 bool TreeIsGone(const ProcessTree& tree) {
-  if (!tree.root.WaitForExit(5s)) return false;
-  return std::all_of(tree.descendants.begin(), tree.descendants.end(),
-                     [](const TreeMember& member) { return member.process.WaitForExit(5s).has_value(); });
+  bool gone = tree.root.WaitForExit(5s).has_value();
+  for (const TreeMember& member : tree.descendants) {
+    if (member.process.WaitForExit(5s)) continue;
+    std::fprintf(stderr, "survivor: %lu (%ls), child of %lu\n", member.entry.id, member.entry.imageName.c_str(),
+                 member.entry.parentId);
+    gone = false;
+  }
+  return gone;
 }
 
 // Ends what the updater started again, which this program did not start itself.

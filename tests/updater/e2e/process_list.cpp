@@ -3,9 +3,29 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <set>
+#include <map>
+#include <optional>
 
 #include "handle.h"
+
+namespace {
+
+std::optional<ULONGLONG> CreationTime(DWORD processId) {
+  const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!process || !GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) return std::nullopt;
+  return (ULONGLONG{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+}
+
+// Identifiers are reused: a process older than the one now carrying its
+// parent's identifier is no child of it (Wine's own services are, to a
+// launcher that got the identifier of the long-gone process that started them).
+bool IsChildOf(DWORD processId, std::optional<ULONGLONG> parentCreated) {
+  const auto created = CreationTime(processId);
+  return !created || !parentCreated || *created >= *parentCreated;
+}
+
+}  // namespace
 
 std::vector<RunningProcess> ListProcesses() {
   std::vector<RunningProcess> processes;
@@ -25,8 +45,9 @@ std::vector<RunningProcess> DescendantsOf(const std::vector<RunningProcess>& pro
   // Breadth first over a fixed list; the bound keeps a cycle of reused
   // identifiers from looping.
   for (std::size_t next = 0; next < parents.size() && parents.size() <= processes.size(); ++next) {
+    const auto parentCreated = CreationTime(parents[next]);
     for (const RunningProcess& process : processes) {
-      if (process.parentId == parents[next] && process.id != rootId) {
+      if (process.parentId == parents[next] && process.id != rootId && IsChildOf(process.id, parentCreated)) {
         descendants.push_back(process);
         parents.push_back(process.id);
       }
@@ -48,8 +69,9 @@ std::filesystem::path ExecutableOf(DWORD processId) {
 void EndProcessTree(DWORD rootId) {
   // Top down, and looked at again until every member is gone: a process being
   // ended may still be starting a child, found next time by its parent. The
-  // identifiers gathered keep the chain when a middle process is gone already.
-  std::set<DWORD> members{rootId};
+  // identifiers gathered keep the chain when a middle process is gone already,
+  // and their creation times, read while they lived, tell reused ones apart.
+  std::map<DWORD, std::optional<ULONGLONG>> members{{rootId, CreationTime(rootId)}};
   std::vector<Handle> ended;
   const auto terminate = [&](DWORD id) {
     Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
@@ -61,10 +83,11 @@ void EndProcessTree(DWORD rootId) {
   for (int look = 0; look < 500; ++look) {
     bool found = false;
     for (const RunningProcess& process : ListProcesses()) {
-      if (members.count(process.parentId) && members.insert(process.id).second) {
-        terminate(process.id);
-        found = true;
-      }
+      const auto parent = members.find(process.parentId);
+      if (parent == members.end() || members.count(process.id) || !IsChildOf(process.id, parent->second)) continue;
+      members.emplace(process.id, CreationTime(process.id));
+      terminate(process.id);
+      found = true;
     }
     const bool allGone = std::all_of(ended.begin(), ended.end(), [](const Handle& process) {
       return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
