@@ -40,9 +40,7 @@ class CountingProcessTable final : public ProcessTable {
   ToolhelpProcessTable real_;
 };
 
-double Milliseconds(Clock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
-}
+double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -86,8 +84,8 @@ int MeasureTermination(const wchar_t* shape, const wchar_t* arguments, std::size
       return 1;
     }
   }
-  std::printf("| KillProcess, launcher tree of %zu processes (%ls) | %.0f ms | %d snapshots |\n",
-              descendants + 1, shape, Median(times), snapshots);
+  std::printf("| KillProcess, launcher tree of %zu processes (%ls) | %.0f ms | %d snapshots |\n", descendants + 1,
+              shape, Median(times), snapshots);
   return 0;
 }
 

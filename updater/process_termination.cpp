@@ -15,8 +15,7 @@ constexpr auto kPauseBetweenPasses = 500ms;
 
 // Visits the entries in order until `visit` returns true; like a Toolhelp
 // walk, it also stops after the current entry once the stop flag is set.
-bool VisitUntil(const std::vector<ProcessEntry>& entries,
-                const std::function<bool(const ProcessEntry&)>& visit) {
+bool VisitUntil(const std::vector<ProcessEntry>& entries, const std::function<bool(const ProcessEntry&)>& visit) {
   for (const ProcessEntry& entry : entries) {
     if (visit(entry)) return true;
     if (g_shouldExit.load()) break;
@@ -27,8 +26,7 @@ bool VisitUntil(const std::vector<ProcessEntry>& entries,
 // Process identifiers are reused, so an entry may name as its parent a
 // long-dead process whose identifier the walked process now carries. Such an
 // entry was created before the walked process; a real child never is.
-bool IsChildOf(ProcessTable& table, const ProcessEntry& entry,
-               std::optional<std::uint64_t> parentCreated) {
+bool IsChildOf(ProcessTable& table, const ProcessEntry& entry, std::optional<std::uint64_t> parentCreated) {
   if (!parentCreated) return true;
   const auto created = table.CreationTime(entry.processId);
   return !created || *created >= *parentCreated;
@@ -57,9 +55,7 @@ void KillTree(ProcessTable& table, std::uint32_t processId, std::unordered_set<s
 bool IsProcessRunning(ProcessTable& table, const std::wstring& imageName) {
   const auto snapshot = table.TakeSnapshot();
   if (!snapshot) return false;
-  return VisitUntil(*snapshot, [&](const ProcessEntry& entry) {
-    return SameImageName(entry.imageName, imageName);
-  });
+  return VisitUntil(*snapshot, [&](const ProcessEntry& entry) { return SameImageName(entry.imageName, imageName); });
 }
 
 void KillProcessTree(ProcessTable& table, std::uint32_t processId) {

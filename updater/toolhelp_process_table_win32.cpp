@@ -35,9 +35,7 @@ void ToolhelpProcessTable::Terminate(std::uint32_t processId) {
 
 std::uint32_t ToolhelpProcessTable::CurrentProcessId() { return GetCurrentProcessId(); }
 
-void ToolhelpProcessTable::Pause(std::chrono::milliseconds duration) {
-  Sleep(static_cast<DWORD>(duration.count()));
-}
+void ToolhelpProcessTable::Pause(std::chrono::milliseconds duration) { Sleep(static_cast<DWORD>(duration.count())); }
 
 void KillProcess(const std::wstring& imageName) {
   ToolhelpProcessTable table;

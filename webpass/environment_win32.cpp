@@ -15,14 +15,13 @@ std::optional<std::string> ToUtf8(const std::wstring& text) {
     return std::string();
   }
   const int wideLength = static_cast<int>(text.size());
-  const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength,
-                                         nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength, nullptr, 0, nullptr, nullptr);
   if (length <= 0) {
     return std::nullopt;  // an unpaired surrogate
   }
   std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength, utf8.data(), length,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength, utf8.data(), length, nullptr, nullptr);
   return utf8;
 }
 
@@ -34,8 +33,7 @@ std::optional<std::string> ReadEnvironmentVariable(const char* name) {
   for (;;) {
     // An empty value also returns 0, but leaves the last error alone.
     SetLastError(ERROR_SUCCESS);
-    const DWORD length =
-        GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
     if (length == 0) {
       if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
         return std::nullopt;

@@ -4,8 +4,7 @@
 #include <string>
 
 OutputWriteError::OutputWriteError(std::uint32_t systemError)
-    : std::runtime_error("cannot write standard output (system error " +
-                         std::to_string(systemError) + ")"),
+    : std::runtime_error("cannot write standard output (system error " + std::to_string(systemError) + ")"),
       systemError_(systemError) {}
 
 void LineWriter::WriteLine(std::string_view text) {

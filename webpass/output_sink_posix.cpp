@@ -12,8 +12,7 @@ class DescriptorSink final : public OutputSink {
  public:
   // Whether the descriptor is open is settled now: a closed one would be
   // reused by the next file the process (or the Steam library) opens.
-  explicit DescriptorSink(int descriptor)
-      : descriptor_(fcntl(descriptor, F_GETFD) == -1 ? -1 : descriptor) {}
+  explicit DescriptorSink(int descriptor) : descriptor_(fcntl(descriptor, F_GETFD) == -1 ? -1 : descriptor) {}
 
   SinkWrite Write(std::span<const char> bytes) override {
     if (descriptor_ == -1) {
@@ -46,6 +45,4 @@ std::unique_ptr<OutputSink> OpenStandardOutput() {
   return std::make_unique<DescriptorSink>(STDOUT_FILENO);
 }
 
-std::unique_ptr<OutputSink> OpenStandardError() {
-  return std::make_unique<DescriptorSink>(STDERR_FILENO);
-}
+std::unique_ptr<OutputSink> OpenStandardError() { return std::make_unique<DescriptorSink>(STDERR_FILENO); }

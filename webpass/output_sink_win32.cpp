@@ -35,10 +35,6 @@ class HandleSink final : public OutputSink {
 
 }  // namespace
 
-std::unique_ptr<OutputSink> OpenStandardOutput() {
-  return std::make_unique<HandleSink>(STD_OUTPUT_HANDLE);
-}
+std::unique_ptr<OutputSink> OpenStandardOutput() { return std::make_unique<HandleSink>(STD_OUTPUT_HANDLE); }
 
-std::unique_ptr<OutputSink> OpenStandardError() {
-  return std::make_unique<HandleSink>(STD_ERROR_HANDLE);
-}
+std::unique_ptr<OutputSink> OpenStandardError() { return std::make_unique<HandleSink>(STD_ERROR_HANDLE); }

@@ -42,6 +42,4 @@ std::string RawResponseLine(const void* address) {
 
 void PrintResultLine(LineWriter& output, std::string_view text) { output.WriteLine(text); }
 
-void PrintRawResponseLine(LineWriter& output, const void* address) {
-  output.WriteLine(RawResponseLine(address));
-}
+void PrintRawResponseLine(LineWriter& output, const void* address) { output.WriteLine(RawResponseLine(address)); }

@@ -54,16 +54,14 @@ static_assert(offsetof(GetTicketForWebApiResponse_t, m_rgubTicket) == 12);
 
 extern "C" {
 // Returns 0 (ESteamAPIInitResult OK) on success.
-int SteamInternal_SteamAPI_Init(const char* pszInternalCheckInterfaceVersions,
-                                char (*pOutErrMsg)[1024]);
+int SteamInternal_SteamAPI_Init(const char* pszInternalCheckInterfaceVersions, char (*pOutErrMsg)[1024]);
 void SteamAPI_ManualDispatch_Init();
 HSteamPipe SteamAPI_GetHSteamPipe();
 void SteamAPI_ManualDispatch_RunFrame(HSteamPipe hSteamPipe);
 bool SteamAPI_ManualDispatch_GetNextCallback(HSteamPipe hSteamPipe, CallbackMsg_t* pCallbackMsg);
 void SteamAPI_ManualDispatch_FreeLastCallback(HSteamPipe hSteamPipe);
-bool SteamAPI_ManualDispatch_GetAPICallResult(HSteamPipe hSteamPipe, SteamAPICall_t hSteamAPICall,
-                                              void* pCallback, int cubCallback,
-                                              int iCallbackExpected, bool* pbFailed);
+bool SteamAPI_ManualDispatch_GetAPICallResult(HSteamPipe hSteamPipe, SteamAPICall_t hSteamAPICall, void* pCallback,
+                                              int cubCallback, int iCallbackExpected, bool* pbFailed);
 ISteamUser* SteamAPI_SteamUser_v023();
 uint64 SteamAPI_ISteamUser_GetSteamID(ISteamUser* self);
 bool SteamAPI_ISteamUser_BLoggedOn(ISteamUser* self);

@@ -61,8 +61,7 @@ void SteamContext::Pump() {
       SteamAPICallCompleted_t notice{};
       std::memcpy(&notice, message.m_pubParam, sizeof notice);
       FetchCompletedCall(pipe, notice);
-    } else if (const auto found = callbackHandlers_.find(message.m_iCallback);
-               found != callbackHandlers_.end()) {
+    } else if (const auto found = callbackHandlers_.find(message.m_iCallback); found != callbackHandlers_.end()) {
       found->second(message.m_pubParam);
     }
   }
@@ -73,8 +72,7 @@ void SteamContext::FetchCompletedCall(HSteamPipe pipe, const SteamAPICallComplet
   std::vector<std::uint32_t> buffer((std::size_t{notice.m_cubParam} + 3) / 4);
   bool ioFailed = false;
   SteamAPI_ManualDispatch_GetAPICallResult(pipe, notice.m_hAsyncCall, buffer.data(),
-                                           static_cast<int>(notice.m_cubParam),
-                                           notice.m_iCallback, &ioFailed);
+                                           static_cast<int>(notice.m_cubParam), notice.m_iCallback, &ioFailed);
   // The program makes no asynchronous calls of its own, so no result has a
   // taker: fetching it is all that is owed to the library.
 }

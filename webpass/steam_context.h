@@ -25,8 +25,7 @@ class SteamContext {
   // Receives the callback's record (`m_pubParam`), valid only during the call.
   using CallbackHandler = std::function<void(const void* record)>;
 
-  static InitialiseResult Initialise(std::uint32_t appId,
-                                     EnvironmentSetter setVariable = SetEnvironmentVariableText);
+  static InitialiseResult Initialise(std::uint32_t appId, EnvironmentSetter setVariable = SetEnvironmentVariableText);
 
   SteamContext(const SteamContext&) = delete;
   SteamContext& operator=(const SteamContext&) = delete;

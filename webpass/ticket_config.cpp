@@ -34,6 +34,5 @@ TicketConfig MakeTicketConfig(const std::optional<std::string>& appIdValue,
 }
 
 TicketConfig ReadTicketConfig() {
-  return MakeTicketConfig(ReadEnvironmentVariable("STEAM_APPID"),
-                          ReadEnvironmentVariable("STEAM_IDENTITY"));
+  return MakeTicketConfig(ReadEnvironmentVariable("STEAM_APPID"), ReadEnvironmentVariable("STEAM_IDENTITY"));
 }

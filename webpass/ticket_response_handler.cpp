@@ -5,8 +5,7 @@
 
 #include "result_lines.h"
 
-SteamContext::CallbackHandler MakeTicketResponseHandler(std::shared_ptr<TicketSlot> slot,
-                                                        LineWriter& output) {
+SteamContext::CallbackHandler MakeTicketResponseHandler(std::shared_ptr<TicketSlot> slot, LineWriter& output) {
   return [slot = std::move(slot), &output](const void* record) {
     PrintRawResponseLine(output, record);
     GetTicketForWebApiResponse_t response;

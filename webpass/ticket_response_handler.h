@@ -9,5 +9,4 @@
 // The handler for GetTicketForWebApiResponse_t: reports the raw response and
 // leaves the ticket, or the failure, in `slot`. Any response counts as the
 // answer; its ticket handle is not compared with the request's.
-SteamContext::CallbackHandler MakeTicketResponseHandler(std::shared_ptr<TicketSlot> slot,
-                                                        LineWriter& output);
+SteamContext::CallbackHandler MakeTicketResponseHandler(std::shared_ptr<TicketSlot> slot, LineWriter& output);

@@ -34,8 +34,7 @@ constexpr auto kTicketPumpInterval = 50ms;
   }
 }
 
-void WaitForTicket(SteamContext& steam, TicketSlot& slot, std::uint64_t steamId,
-                   LineWriter& output) {
+void WaitForTicket(SteamContext& steam, TicketSlot& slot, std::uint64_t steamId, LineWriter& output) {
   const auto start = Clock::now();
   for (;;) {
     steam.Pump();
@@ -57,8 +56,7 @@ void WaitForTicket(SteamContext& steam, TicketSlot& slot, std::uint64_t steamId,
 
 }  // namespace
 
-RunOutcome RunTicketAcquisition(const TicketConfig& config, LineWriter& output,
-                                EnvironmentSetter setVariable) {
+RunOutcome RunTicketAcquisition(const TicketConfig& config, LineWriter& output, EnvironmentSetter setVariable) {
   InitialiseResult initialised = SteamContext::Initialise(config.appId, setVariable);
   if (const auto* failure = std::get_if<InitialiseFailure>(&initialised)) {
     if (*failure == InitialiseFailure::EnvironmentNotSet) {
@@ -67,8 +65,7 @@ RunOutcome RunTicketAcquisition(const TicketConfig& config, LineWriter& output,
     PrintResultLine(output, kNotRunningLine);
     return RunOutcome::ResultWritten;
   }
-  const std::unique_ptr<SteamContext> steam =
-      std::move(std::get<std::unique_ptr<SteamContext>>(initialised));
+  const std::unique_ptr<SteamContext> steam = std::move(std::get<std::unique_ptr<SteamContext>>(initialised));
 
   // Read before the logon is confirmed, and used as read.
   const std::uint64_t steamId = SteamAPI_ISteamUser_GetSteamID(steam->User());
@@ -78,8 +75,7 @@ RunOutcome RunTicketAcquisition(const TicketConfig& config, LineWriter& output,
   }
 
   const auto slot = std::make_shared<TicketSlot>();
-  steam->RegisterCallbackHandler(GetTicketForWebApiResponse_t::k_iCallback,
-                                 MakeTicketResponseHandler(slot, output));
+  steam->RegisterCallbackHandler(GetTicketForWebApiResponse_t::k_iCallback, MakeTicketResponseHandler(slot, output));
   // The handle is not kept: whatever response arrives is the answer.
   SteamAPI_ISteamUser_GetAuthTicketForWebApi(steam->User(), config.identity.c_str());
   WaitForTicket(*steam, *slot, steamId, output);

@@ -68,31 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WriterCase{"OneWritePerLine", {}, {"{\"ok\":false}", ""}, "{\"ok\":false}\n\n", {13, 1}},
         WriterCase{"NoCarriageReturnAdded", {}, {"a\rb"}, "a\rb\n", {4}},
-        WriterCase{"LongLineInBufferSizedWrites",
-                   {},
-                   {kLongLine},
-                   kLongLine + "\n",
-                   {1024, 1024, 1024, 1024, 905}},
-        WriterCase{"LineFillingTheBufferExactly",
-                   {},
-                   {std::string(1023, 'y')},
-                   std::string(1023, 'y') + "\n",
-                   {1024}},
-        WriterCase{"PartialWritesContinued",
-                   {{Status::Written, 3}, {Status::Written, 1}},
-                   {"abcdef"},
-                   "abcdef\n",
-                   {7, 4, 3}},
+        WriterCase{"LongLineInBufferSizedWrites", {}, {kLongLine}, kLongLine + "\n", {1024, 1024, 1024, 1024, 905}},
+        WriterCase{"LineFillingTheBufferExactly", {}, {std::string(1023, 'y')}, std::string(1023, 'y') + "\n", {1024}},
+        WriterCase{
+            "PartialWritesContinued", {{Status::Written, 3}, {Status::Written, 1}}, {"abcdef"}, "abcdef\n", {7, 4, 3}},
         WriterCase{"InterruptedWritesRetried",
                    {{Status::Interrupted}, {Status::Written, 2}, {Status::Interrupted}},
                    {"abcd"},
                    "abcd\n",
                    {5, 5, 3, 3}},
-        WriterCase{"NoHandleDropsThisAndLaterLines",
-                   {{Status::NoHandle}},
-                   {"first", "second"},
-                   "",
-                   {6}}));
+        WriterCase{"NoHandleDropsThisAndLaterLines", {{Status::NoHandle}}, {"first", "second"}, "", {6}}));
 
 TEST(LineWriterFailureTest, RefusedWriteThrowsWithTheSystemError) {
   ScriptedSink sink({{Status::Written, 2}, {Status::Failed, 0, 232}});

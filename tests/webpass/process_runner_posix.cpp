@@ -64,8 +64,7 @@ std::vector<std::string> ChildEnvironment(const ChildLaunch& launch) {
     const std::string_view text(*entry);
     bool replaced = false;
     for (const auto& [name, value] : launch.environment) {
-      replaced = replaced || (text.starts_with(name) && text.size() > name.size() &&
-                              text[name.size()] == '=');
+      replaced = replaced || (text.starts_with(name) && text.size() > name.size() && text[name.size()] == '=');
     }
     if (!replaced) entries.emplace_back(text);
   }
@@ -113,8 +112,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
       posix_spawn_file_actions_adddup2(&actions, out.write.Get(), STDOUT_FILENO);
       break;
     case ChildStdout::File:
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       break;
     case ChildStdout::ClosedByReader:
       out.read.Close();
@@ -135,8 +133,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + program + ": " + strerror(spawned));
   out.write.Close();
@@ -146,8 +143,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   if (out.read.Get() != -1) outReader = ReadAll(out.read.Get(), outcome.out);
   std::thread errReader = ReadAll(err.read.Get(), outcome.err);
   outcome.exitCode = WaitWithTimeLimit(pid);
-  outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
+  outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   if (outReader.joinable()) outReader.join();
   errReader.join();
   if (launch.stdoutMode == ChildStdout::File) {
@@ -157,10 +153,6 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   return outcome;
 }
 
-std::filesystem::path TestProgramDirectory() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
+std::filesystem::path TestProgramDirectory() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
-std::filesystem::path ProgramPath(std::string_view baseName) {
-  return TestProgramDirectory() / baseName;
-}
+std::filesystem::path ProgramPath(std::string_view baseName) { return TestProgramDirectory() / baseName; }

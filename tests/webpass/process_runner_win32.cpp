@@ -118,9 +118,9 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
       break;
     case ChildStdout::File: {
       SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-      out.write = Handle(CreateFileW(outPath.c_str(), GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      out.write =
+          Handle(CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
       break;
     }
     case ChildStdout::ClosedByReader:
@@ -143,10 +143,8 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
 
   const auto start = std::chrono::steady_clock::now();
   if (!CreateProcessW(launch.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr,
-                      &startup, &started)) {
-    throw std::runtime_error("cannot start " + launch.program.string() + ": error " +
-                             std::to_string(GetLastError()));
+                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr, &startup, &started)) {
+    throw std::runtime_error("cannot start " + launch.program.string() + ": error " + std::to_string(GetLastError()));
   }
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
@@ -160,8 +158,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
     TerminateProcess(process.Get(), 1);
     WaitForSingleObject(process.Get(), INFINITE);
   }
-  outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
+  outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   DWORD exitCode = 0;
   GetExitCodeProcess(process.Get(), &exitCode);
   outcome.exitCode = static_cast<int>(exitCode);

@@ -42,8 +42,7 @@ TEST(RawResponseLineTest, AddressInLowercaseHexWithoutLeadingZeros) {
   const std::uintptr_t addresses[] = {0x1, 0xabc0, 0x7ffe12345678};
   for (const std::uintptr_t address : addresses) {
     char expected[64];
-    std::snprintf(expected, sizeof expected, "From raw: 0x%llx",
-                  static_cast<unsigned long long>(address));
+    std::snprintf(expected, sizeof expected, "From raw: 0x%llx", static_cast<unsigned long long>(address));
     EXPECT_EQ(RawResponseLine(reinterpret_cast<const void*>(address)), expected);
   }
   EXPECT_EQ(RawResponseLine(nullptr), "From raw: 0x0");

@@ -27,21 +27,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AppIdCase{"Plain", "730", 730}, AppIdCase{"Zero", "0", 0},
                       AppIdCase{"Largest", "4294967295", 4294967295U},
                       AppIdCase{"OneAboveLargest", "4294967296", std::nullopt},
-                      AppIdCase{"FarTooLarge", "99999999999999999999", std::nullopt},
-                      AppIdCase{"Plus", "+7", 7}, AppIdCase{"PlusZero", "+0", 0},
-                      AppIdCase{"LeadingZeros", "0007", 7},
+                      AppIdCase{"FarTooLarge", "99999999999999999999", std::nullopt}, AppIdCase{"Plus", "+7", 7},
+                      AppIdCase{"PlusZero", "+0", 0}, AppIdCase{"LeadingZeros", "0007", 7},
                       AppIdCase{"ManyLeadingZeros", "000000000000000000004294967295", 4294967295U},
                       AppIdCase{"Empty", "", std::nullopt}, AppIdCase{"OnlyPlus", "+", std::nullopt},
-                      AppIdCase{"TwoPluses", "++7", std::nullopt},
-                      AppIdCase{"Minus", "-7", std::nullopt},
-                      AppIdCase{"MinusZero", "-0", std::nullopt},
-                      AppIdCase{"LeadingSpace", " 7", std::nullopt},
-                      AppIdCase{"TrailingSpace", "7 ", std::nullopt},
-                      AppIdCase{"Letters", "abc", std::nullopt},
-                      AppIdCase{"TrailingLetter", "12a", std::nullopt},
-                      AppIdCase{"Hexadecimal", "0x10", std::nullopt},
+                      AppIdCase{"TwoPluses", "++7", std::nullopt}, AppIdCase{"Minus", "-7", std::nullopt},
+                      AppIdCase{"MinusZero", "-0", std::nullopt}, AppIdCase{"LeadingSpace", " 7", std::nullopt},
+                      AppIdCase{"TrailingSpace", "7 ", std::nullopt}, AppIdCase{"Letters", "abc", std::nullopt},
+                      AppIdCase{"TrailingLetter", "12a", std::nullopt}, AppIdCase{"Hexadecimal", "0x10", std::nullopt},
                       AppIdCase{"FullwidthDigit", "\xEF\xBC\x97", std::nullopt},
-                      AppIdCase{"EmbeddedNul", std::string_view("7\0" "1", 3), std::nullopt}));
+                      AppIdCase{"EmbeddedNul",
+                                std::string_view("7\0"
+                                                 "1",
+                                                 3),
+                                std::nullopt}));
 
 TEST(TicketConfigTest, AbsentOrUnusableAppIdFallsBackTo480) {
   EXPECT_EQ(MakeTicketConfig(std::nullopt, std::nullopt).appId, 480U);
@@ -57,9 +56,9 @@ TEST(TicketConfigTest, IdentityIsTakenAsSetEvenWhenEmpty) {
 
 TEST(TicketConfigTest, DefaultIdentityIsElevenLowerCaseLettersAndHyphens) {
   EXPECT_EQ(kDefaultIdentity.size(), 11U);
-  EXPECT_TRUE(std::all_of(kDefaultIdentity.begin(), kDefaultIdentity.end(),
-                          [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; }))
-      << kDefaultIdentity;
+  EXPECT_TRUE(std::all_of(kDefaultIdentity.begin(), kDefaultIdentity.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || c == '-';
+  })) << kDefaultIdentity;
 }
 
 }  // namespace

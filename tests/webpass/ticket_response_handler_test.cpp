@@ -56,8 +56,7 @@ TEST_F(TicketResponseHandlerTest, WritesTheRecordAddressFirst) {
   EXPECT_EQ(sink_.text, RawResponseLine(&response) + "\n");
 }
 
-class TicketResponseFailureTest : public TicketResponseHandlerTest,
-                                  public ::testing::WithParamInterface<EResult> {};
+class TicketResponseFailureTest : public TicketResponseHandlerTest, public ::testing::WithParamInterface<EResult> {};
 
 TEST_P(TicketResponseFailureTest, AnyResultButOkIsAFailure) {
   const auto answer = Deliver(Response(GetParam(), 240));

@@ -53,10 +53,9 @@ TEST_P(EnvironmentRefusedTest, StopsBeforeSteamWithoutAResultLine) {
   EXPECT_EQ(g_variablesSet, GetParam().expectedAttempts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EnvironmentRefusedTest,
-    ::testing::Values(RefusalCase{"SteamAppId", RefuseSteamAppId, {"SteamAppId"}},
-                      RefusalCase{"SteamGameId", RefuseSteamGameId,
-                                  {"SteamAppId", "SteamGameId"}}));
+INSTANTIATE_TEST_SUITE_P(Table, EnvironmentRefusedTest,
+                         ::testing::Values(RefusalCase{"SteamAppId", RefuseSteamAppId, {"SteamAppId"}},
+                                           RefusalCase{
+                                               "SteamGameId", RefuseSteamGameId, {"SteamAppId", "SteamGameId"}}));
 
 }  // namespace

@@ -31,20 +31,19 @@ TEST_P(AppIdTest, SteamVariablesSetBeforeInitialisation) {
   EXPECT_EQ(init[0].arguments.at("SteamGameId"), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AppIdTest,
-    ::testing::Values(AppIdCase{"Absent", std::nullopt, "480"},
-                      AppIdCase{"Empty", NativeFromUtf8(""), "480"},
-                      AppIdCase{"Plain", NativeFromUtf8("730"), "730"},
-                      AppIdCase{"LeadingSpace", NativeFromUtf8(" 730"), "480"},
-                      AppIdCase{"Minus", NativeFromUtf8("-730"), "480"},
-                      AppIdCase{"Letters", NativeFromUtf8("abc"), "480"},
-                      AppIdCase{"OneAboveLargest", NativeFromUtf8("4294967296"), "480"},
-                      AppIdCase{"Largest", NativeFromUtf8("4294967295"), "4294967295"},
-                      AppIdCase{"Plus", NativeFromUtf8("+7"), "7"},
-                      AppIdCase{"LeadingZeros", NativeFromUtf8("0007"), "7"},
-                      AppIdCase{"Zero", NativeFromUtf8("0"), "0"},
-                      AppIdCase{"NotValidUnicode", InvalidUnicodeValue(), "480"}));
+INSTANTIATE_TEST_SUITE_P(Table, AppIdTest,
+                         ::testing::Values(AppIdCase{"Absent", std::nullopt, "480"},
+                                           AppIdCase{"Empty", NativeFromUtf8(""), "480"},
+                                           AppIdCase{"Plain", NativeFromUtf8("730"), "730"},
+                                           AppIdCase{"LeadingSpace", NativeFromUtf8(" 730"), "480"},
+                                           AppIdCase{"Minus", NativeFromUtf8("-730"), "480"},
+                                           AppIdCase{"Letters", NativeFromUtf8("abc"), "480"},
+                                           AppIdCase{"OneAboveLargest", NativeFromUtf8("4294967296"), "480"},
+                                           AppIdCase{"Largest", NativeFromUtf8("4294967295"), "4294967295"},
+                                           AppIdCase{"Plus", NativeFromUtf8("+7"), "7"},
+                                           AppIdCase{"LeadingZeros", NativeFromUtf8("0007"), "7"},
+                                           AppIdCase{"Zero", NativeFromUtf8("0"), "0"},
+                                           AppIdCase{"NotValidUnicode", InvalidUnicodeValue(), "480"}));
 
 struct IdentityCase {
   const char* name;
@@ -71,9 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IdentityCase{"AbsentGivesTheDefault", std::nullopt, "zarven-auth"},
                       IdentityCase{"Set", NativeFromUtf8("other-service"), "other-service"},
                       IdentityCase{"EmptyStaysEmpty", NativeFromUtf8(""), ""},
-                      IdentityCase{"NonAscii", NativeFromUtf8("caf\xC3\xA9-\xE2\x82\xAC"),
-                                   "caf\xC3\xA9-\xE2\x82\xAC"},
-                      IdentityCase{"NotValidUnicodeGivesTheDefault", InvalidUnicodeValue(),
-                                   "zarven-auth"}));
+                      IdentityCase{"NonAscii", NativeFromUtf8("caf\xC3\xA9-\xE2\x82\xAC"), "caf\xC3\xA9-\xE2\x82\xAC"},
+                      IdentityCase{"NotValidUnicodeGivesTheDefault", InvalidUnicodeValue(), "zarven-auth"}));
 
 }  // namespace

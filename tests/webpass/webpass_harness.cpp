@@ -103,8 +103,8 @@ std::string ExpectedTicketHex(int response) {
 }
 
 std::string ExpectedSuccessLine(std::string_view steamIdText, int response) {
-  return R"({"ok":true,"steam_id":")" + std::string(steamIdText) + R"(","ticket":")" +
-         ExpectedTicketHex(response) + R"("})";
+  return R"({"ok":true,"steam_id":")" + std::string(steamIdText) + R"(","ticket":")" + ExpectedTicketHex(response) +
+         R"("})";
 }
 
 ::testing::AssertionResult SteamReleasedOnce(const WebpassRun& run) {
@@ -112,32 +112,28 @@ std::string ExpectedSuccessLine(std::string_view steamIdText, int response) {
     return ::testing::AssertionFailure() << "misuse of the Steam library: " << misuses.front();
   }
   if (run.Count("SteamAPI_Shutdown") != 1) {
-    return ::testing::AssertionFailure()
-           << "SteamAPI_Shutdown called " << run.Count("SteamAPI_Shutdown") << " times";
+    return ::testing::AssertionFailure() << "SteamAPI_Shutdown called " << run.Count("SteamAPI_Shutdown") << " times";
   }
   if (run.trace.back().function != "SteamAPI_Shutdown") {
-    return ::testing::AssertionFailure() << "called after SteamAPI_Shutdown: "
-                                         << run.trace.back().function;
+    return ::testing::AssertionFailure() << "called after SteamAPI_Shutdown: " << run.trace.back().function;
   }
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult StdoutIs(const std::string& out, int rawLines,
-                                    std::string_view resultLine) {
+::testing::AssertionResult StdoutIs(const std::string& out, int rawLines, std::string_view resultLine) {
   static const std::regex rawLine("From raw: 0x[1-9a-f][0-9a-f]*\n");
   std::size_t start = 0;
   for (int n = 0; n < rawLines; ++n) {
     const std::size_t end = out.find('\n', start);
-    if (end == std::string::npos ||
-        !std::regex_match(out.begin() + static_cast<std::ptrdiff_t>(start),
-                          out.begin() + static_cast<std::ptrdiff_t>(end + 1), rawLine)) {
+    if (end == std::string::npos || !std::regex_match(out.begin() + static_cast<std::ptrdiff_t>(start),
+                                                      out.begin() + static_cast<std::ptrdiff_t>(end + 1), rawLine)) {
       return ::testing::AssertionFailure() << "diagnostic line " << n + 1 << " missing in:\n" << out;
     }
     start = end + 1;
   }
   if (out.compare(start, std::string::npos, std::string(resultLine) + "\n") != 0) {
-    return ::testing::AssertionFailure() << "expected result line\n" << resultLine
-                                         << "\nafter " << rawLines << " diagnostic line(s), got:\n"
+    return ::testing::AssertionFailure() << "expected result line\n"
+                                         << resultLine << "\nafter " << rawLines << " diagnostic line(s), got:\n"
                                          << out;
   }
   return ::testing::AssertionSuccess();

@@ -58,5 +58,4 @@ inline constexpr std::string_view kStandInSteamId = "76561197960287930";
 // Success when the stand-in saw no misuse and SteamAPI_Shutdown came once, last of all.
 ::testing::AssertionResult SteamReleasedOnce(const WebpassRun& run);
 
-::testing::AssertionResult StdoutIs(const std::string& out, int rawLines,
-                                    std::string_view resultLine);
+::testing::AssertionResult StdoutIs(const std::string& out, int rawLines, std::string_view resultLine);

@@ -30,13 +30,12 @@ TEST_P(SuccessTest, PrintsSteamIdAndTheWholeTicketBuffer) {
   EXPECT_TRUE(SteamReleasedOnce(run));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SuccessTest,
-    ::testing::Values(SuccessCase{"SeventeenDigitSteamId", "", std::string(kStandInSteamId)},
-                      SuccessCase{"LargestSteamId", "steam_id=18446744073709551615",
-                                  "18446744073709551615"},
-                      SuccessCase{"ShortTicket", "ticket_length=16;steam_id=1", "1"},
-                      SuccessCase{"FullTicket", "ticket_length=2560;steam_id=1", "1"}));
+INSTANTIATE_TEST_SUITE_P(Table, SuccessTest,
+                         ::testing::Values(SuccessCase{"SeventeenDigitSteamId", "", std::string(kStandInSteamId)},
+                                           SuccessCase{"LargestSteamId", "steam_id=18446744073709551615",
+                                                       "18446744073709551615"},
+                                           SuccessCase{"ShortTicket", "ticket_length=16;steam_id=1", "1"},
+                                           SuccessCase{"FullTicket", "ticket_length=2560;steam_id=1", "1"}));
 
 TEST(WebpassProtocolTest, InterfaceVersionBlockPassedByteForByte) {
   constexpr char kVersions[] =
@@ -59,9 +58,7 @@ TEST(WebpassProtocolTest, InterfaceVersionBlockPassedByteForByte) {
 TEST(WebpassProtocolTest, CallsFollowTheRunInOrder) {
   const WebpassRun run = RunWebpass("logon_ms=700");
   ASSERT_TRUE(SteamReleasedOnce(run));
-  const auto position = [&run](std::string_view function) {
-    return run.IndexOf(function).value_or(run.trace.size());
-  };
+  const auto position = [&run](std::string_view function) { return run.IndexOf(function).value_or(run.trace.size()); };
   EXPECT_EQ(position("SteamInternal_SteamAPI_Init"), 0U);
   EXPECT_LT(position("SteamInternal_SteamAPI_Init"), position("SteamAPI_ManualDispatch_Init"));
   EXPECT_LT(position("SteamAPI_ManualDispatch_Init"), position("SteamAPI_ISteamUser_GetSteamID"));
@@ -72,8 +69,7 @@ TEST(WebpassProtocolTest, CallsFollowTheRunInOrder) {
   EXPECT_EQ(run.Count("SteamAPI_ISteamUser_GetSteamID"), 1U);
   EXPECT_EQ(run.Count("SteamAPI_ISteamUser_GetAuthTicketForWebApi"), 1U);
   EXPECT_EQ(run.Calls("SteamAPI_ISteamUser_BLoggedOn").back().arguments.at("result"), "true");
-  EXPECT_LT(position("SteamAPI_ISteamUser_BLoggedOn"),
-            position("SteamAPI_ISteamUser_GetAuthTicketForWebApi"));
+  EXPECT_LT(position("SteamAPI_ISteamUser_BLoggedOn"), position("SteamAPI_ISteamUser_GetAuthTicketForWebApi"));
 }
 
 TEST(WebpassProtocolTest, UnrelatedCallbacksWhileLoggingOnAreDropped) {
@@ -88,8 +84,7 @@ TEST(WebpassProtocolTest, UnrelatedCallbacksWhileLoggingOnAreDropped) {
   // Each completed call's result is fetched, then dropped.
   EXPECT_EQ(run.Count("SteamAPI_ManualDispatch_GetAPICallResult"), completedCalls);
   EXPECT_EQ(run.Count("SteamAPI_ManualDispatch_FreeLastCallback"),
-            run.Count("SteamAPI_ManualDispatch_GetNextCallback") -
-                run.Count("SteamAPI_ManualDispatch_RunFrame"));
+            run.Count("SteamAPI_ManualDispatch_GetNextCallback") - run.Count("SteamAPI_ManualDispatch_RunFrame"));
 }
 
 TEST(WebpassProtocolTest, ResponseInTheFirstPassAfterTheRequestIsTaken) {
@@ -154,8 +149,7 @@ TEST_P(ShutdownOrderTest, ShutdownComesAfterTheResultLine) {
   EXPECT_EQ(run.process.exitCode, 0);
   ASSERT_TRUE(SteamReleasedOnce(run));
   ASSERT_FALSE(run.process.out.empty());
-  EXPECT_EQ(run.Calls("SteamAPI_Shutdown")[0].arguments.at("stdout_bytes"),
-            std::to_string(run.process.out.size()));
+  EXPECT_EQ(run.Calls("SteamAPI_Shutdown")[0].arguments.at("stdout_bytes"), std::to_string(run.process.out.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShutdownOrderTest,

@@ -16,9 +16,8 @@ struct StdoutCase {
   friend void PrintTo(const StdoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
-const auto kScenarios =
-    ::testing::Values(StdoutCase{"Success", "", true}, StdoutCase{"TicketError", "result=2", true},
-                      StdoutCase{"NotRunning", "init=1", false});
+const auto kScenarios = ::testing::Values(StdoutCase{"Success", "", true}, StdoutCase{"TicketError", "result=2", true},
+                                          StdoutCase{"NotRunning", "init=1", false});
 
 void ExpectSteamReleasedIfInitialised(const WebpassRun& run, bool initialises) {
   if (initialises) {

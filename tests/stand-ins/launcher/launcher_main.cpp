@@ -65,9 +65,10 @@ int main() {
   if (arguments.empty()) arguments = ArgumentsOf(L"launcher " + EnvironmentVariable(kArgumentsVariable));
   const auto options = ParseLauncherOptions(arguments);
   if (!options) {
-    std::fputws(L"usage: ZARVEN_LAUNCHER.exe [--children N] [--grandchildren N] [--pid-file PATH]"
-                L" [--start PROGRAM] [--start-in DIR]\n",
-                stderr);
+    std::fputws(
+        L"usage: ZARVEN_LAUNCHER.exe [--children N] [--grandchildren N] [--pid-file PATH]"
+        L" [--start PROGRAM] [--start-in DIR]\n",
+        stderr);
     return 2;
   }
 

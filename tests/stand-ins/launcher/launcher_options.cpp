@@ -19,8 +19,7 @@ std::optional<int> ParseCount(const std::wstring& text) {
 
 std::vector<std::wstring> ArgumentsOf(const std::wstring& commandLine) {
   int count = 0;
-  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> argv{CommandLineToArgvW(commandLine.c_str(), &count),
-                                                           &LocalFree};
+  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> argv{CommandLineToArgvW(commandLine.c_str(), &count), &LocalFree};
   if (!argv || count < 2) return {};
   return {argv.get() + 1, argv.get() + count};
 }

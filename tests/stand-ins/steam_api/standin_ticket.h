@@ -12,6 +12,5 @@ constexpr std::uint8_t StandInTicketByte(int response, std::size_t index) {
   if (index < sizeof kStart) {
     return kStart[index];
   }
-  return static_cast<std::uint8_t>((index * 37 + static_cast<std::size_t>(response) * 101 + 1) &
-                                   0xffU);
+  return static_cast<std::uint8_t>((index * 37 + static_cast<std::size_t>(response) * 101 + 1) & 0xffU);
 }

@@ -13,12 +13,10 @@ void Trace::Line(std::string_view function, const std::string& arguments) {
     opened_ = true;
   }
   if (file_ == nullptr) return;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - loaded_)
-                      .count();
-  std::fprintf(file_, "%lld %.*s%s%s\n", static_cast<long long>(ms),
-               static_cast<int>(function.size()), function.data(), arguments.empty() ? "" : " ",
-               arguments.c_str());
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - loaded_).count();
+  std::fprintf(file_, "%lld %.*s%s%s\n", static_cast<long long>(ms), static_cast<int>(function.size()), function.data(),
+               arguments.empty() ? "" : " ", arguments.c_str());
   // Flushed line by line, so that a killed process leaves its trace behind.
   std::fflush(file_);
 }

@@ -110,8 +110,7 @@ void QueueUnrelatedCallbacks(StandIn& s) {
     int changeFlags;
   };
   s.queue.push_back(MakeMessage(kPersonaStateChange, PersonaStateChange{s.script.steamId, 1}));
-  const SteamAPICallCompleted_t notice{s.nextCall++, kUnrelatedCallResult,
-                                       kUnrelatedCallResultSize};
+  const SteamAPICallCompleted_t notice{s.nextCall++, kUnrelatedCallResult, kUnrelatedCallResultSize};
   s.queue.push_back(MakeMessage(SteamAPICallCompleted_t::k_iCallback, notice));
 }
 
@@ -133,8 +132,7 @@ void QueueTicketResponses(StandIn& s) {
 
 extern "C" {
 
-int SteamInternal_SteamAPI_Init(const char* pszInternalCheckInterfaceVersions,
-                                char (*pOutErrMsg)[1024]) {
+int SteamInternal_SteamAPI_Init(const char* pszInternalCheckInterfaceVersions, char (*pOutErrMsg)[1024]) {
   StandIn& s = State();
   std::string arguments = EnvironmentText("SteamAppId") + " " + EnvironmentText("SteamGameId");
   if (s.phase != Phase::NotInitialised) s.trace.Misuse("initialised a second time");
@@ -152,8 +150,7 @@ int SteamInternal_SteamAPI_Init(const char* pszInternalCheckInterfaceVersions,
   }
 
   std::string scriptError;
-  const auto script = ParseScript(ReadProcessVariable("STEAM_STANDIN_SCRIPT").value_or(""),
-                                  scriptError);
+  const auto script = ParseScript(ReadProcessVariable("STEAM_STANDIN_SCRIPT").value_or(""), scriptError);
   if (!script) s.trace.Misuse(scriptError);
   s.script = script.value_or(Script{});
   const int result = script ? s.script.initResult : 1;
@@ -227,14 +224,13 @@ void SteamAPI_ManualDispatch_FreeLastCallback(HSteamPipe hSteamPipe) {
   s.trace.Line("SteamAPI_ManualDispatch_FreeLastCallback", "pipe=" + std::to_string(hSteamPipe));
 }
 
-bool SteamAPI_ManualDispatch_GetAPICallResult(HSteamPipe hSteamPipe, SteamAPICall_t hSteamAPICall,
-                                              void* pCallback, int cubCallback,
-                                              int iCallbackExpected, bool* pbFailed) {
+bool SteamAPI_ManualDispatch_GetAPICallResult(HSteamPipe hSteamPipe, SteamAPICall_t hSteamAPICall, void* pCallback,
+                                              int cubCallback, int iCallbackExpected, bool* pbFailed) {
   StandIn& s = State();
   if (!UsableDispatch("SteamAPI_ManualDispatch_GetAPICallResult", hSteamPipe)) return false;
-  s.trace.Line("SteamAPI_ManualDispatch_GetAPICallResult",
-               "call=" + std::to_string(hSteamAPICall) + " size=" + std::to_string(cubCallback) +
-                   " callback=" + std::to_string(iCallbackExpected));
+  s.trace.Line("SteamAPI_ManualDispatch_GetAPICallResult", "call=" + std::to_string(hSteamAPICall) +
+                                                               " size=" + std::to_string(cubCallback) +
+                                                               " callback=" + std::to_string(iCallbackExpected));
   if (s.completedCalls.erase(hSteamAPICall) == 0) {
     s.trace.Misuse("GetAPICallResult for a call that has not completed");
     return false;
@@ -243,8 +239,7 @@ bool SteamAPI_ManualDispatch_GetAPICallResult(HSteamPipe hSteamPipe, SteamAPICal
     s.trace.Misuse("GetAPICallResult without a buffer or failure flag");
     return false;
   }
-  if (cubCallback != static_cast<int>(kUnrelatedCallResultSize) ||
-      iCallbackExpected != kUnrelatedCallResult) {
+  if (cubCallback != static_cast<int>(kUnrelatedCallResultSize) || iCallbackExpected != kUnrelatedCallResult) {
     s.trace.Misuse("GetAPICallResult with the wrong size or callback");
     return false;
   }
@@ -271,16 +266,15 @@ ISteamUser* SteamAPI_SteamUser_v023() {
 
 uint64 SteamAPI_ISteamUser_GetSteamID(ISteamUser* self) {
   if (!UsableUser("SteamAPI_ISteamUser_GetSteamID", self)) return 0;
-  State().trace.Line("SteamAPI_ISteamUser_GetSteamID",
-                     "result=" + std::to_string(State().script.steamId));
+  State().trace.Line("SteamAPI_ISteamUser_GetSteamID", "result=" + std::to_string(State().script.steamId));
   return State().script.steamId;
 }
 
 bool SteamAPI_ISteamUser_BLoggedOn(ISteamUser* self) {
   StandIn& s = State();
   if (!UsableUser("SteamAPI_ISteamUser_BLoggedOn", self)) return false;
-  const bool loggedOn = s.script.logonMs.has_value() &&
-                        Clock::now() - s.initialisedAt >= std::chrono::milliseconds(*s.script.logonMs);
+  const bool loggedOn =
+      s.script.logonMs.has_value() && Clock::now() - s.initialisedAt >= std::chrono::milliseconds(*s.script.logonMs);
   s.trace.Line("SteamAPI_ISteamUser_BLoggedOn", "result=" + Flag(loggedOn));
   return loggedOn;
 }
@@ -290,9 +284,9 @@ HAuthTicket SteamAPI_ISteamUser_GetAuthTicketForWebApi(ISteamUser* self, const c
   if (!UsableUser("SteamAPI_ISteamUser_GetAuthTicketForWebApi", self)) return 0;
   if (pchIdentity == nullptr) s.trace.Misuse("GetAuthTicketForWebApi without an identity");
   if (s.ticketRequestedAt) s.trace.Misuse("GetAuthTicketForWebApi called again");
-  s.trace.Line("SteamAPI_ISteamUser_GetAuthTicketForWebApi",
-               "identity=" + HexBytes(pchIdentity == nullptr ? "" : pchIdentity) +
-                   " result=" + std::to_string(kTicketHandle));
+  s.trace.Line(
+      "SteamAPI_ISteamUser_GetAuthTicketForWebApi",
+      "identity=" + HexBytes(pchIdentity == nullptr ? "" : pchIdentity) + " result=" + std::to_string(kTicketHandle));
   s.ticketRequestedAt = Clock::now();
   return kTicketHandle;
 }

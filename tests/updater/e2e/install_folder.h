@@ -27,7 +27,9 @@ class InstallFolder {
 
   // Files of the resources folder, read and written as bytes.
   void Write(const wchar_t* fileName, std::string_view bytes) const;
-  [[nodiscard]] std::optional<std::string> Read(const wchar_t* fileName) const { return ReadBytes(Resources() / fileName); }
+  [[nodiscard]] std::optional<std::string> Read(const wchar_t* fileName) const {
+    return ReadBytes(Resources() / fileName);
+  }
 
  private:
   std::filesystem::path root_;

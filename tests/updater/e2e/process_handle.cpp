@@ -6,16 +6,17 @@ Process Process::Start(const std::filesystem::path& program, const std::wstring&
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      workingFolder.c_str(), &startup, &started)) {
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder.c_str(),
+                      &startup, &started)) {
     return {};
   }
   CloseHandle(started.hThread);
-  return {Handle(started.hProcess), started.dwProcessId};
+  return {UniqueProcessHandle(started.hProcess), started.dwProcessId};
 }
 
 Process Process::Open(DWORD processId) {
-  Handle handle(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, processId));
+  UniqueProcessHandle handle(
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, processId));
   if (!handle) return {};
   return {std::move(handle), processId};
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "handle.h"
+#include "unique_handle.h"
 
 // A process the test started or opened. One that still runs when this goes
 // out of scope is terminated, so a failed test leaves nothing behind.
@@ -32,9 +32,9 @@ class Process {
   [[nodiscard]] std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout) const;
 
  private:
-  Process(Handle handle, DWORD id) : handle_(std::move(handle)), id_(id) {}
+  Process(UniqueProcessHandle handle, DWORD id) : handle_(std::move(handle)), id_(id) {}
 
-  Handle handle_;
+  UniqueProcessHandle handle_;
   DWORD id_ = 0;
 };
 

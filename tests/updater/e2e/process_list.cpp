@@ -6,12 +6,12 @@
 #include <map>
 #include <optional>
 
-#include "handle.h"
+#include "unique_handle.h"
 
 namespace {
 
 std::optional<ULONGLONG> CreationTime(DWORD processId) {
-  const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  const UniqueProcessHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   FILETIME created{}, exited{}, kernel{}, user{};
   if (!process || !GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) return std::nullopt;
   return (ULONGLONG{created.dwHighDateTime} << 32) | created.dwLowDateTime;
@@ -29,7 +29,7 @@ bool IsChildOf(DWORD processId, std::optional<ULONGLONG> parentCreated) {
 
 std::vector<RunningProcess> ListProcesses() {
   std::vector<RunningProcess> processes;
-  const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  const UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return processes;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
@@ -57,7 +57,7 @@ std::vector<RunningProcess> DescendantsOf(const std::vector<RunningProcess>& pro
 }
 
 std::filesystem::path ExecutableOf(DWORD processId) {
-  const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  const UniqueProcessHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process) return {};
   std::wstring path(32768, L'\0');
   auto size = static_cast<DWORD>(path.size());
@@ -72,9 +72,9 @@ void EndProcessTree(DWORD rootId) {
   // identifiers gathered keep the chain when a middle process is gone already,
   // and their creation times, read while they lived, tell reused ones apart.
   std::map<DWORD, std::optional<ULONGLONG>> members{{rootId, CreationTime(rootId)}};
-  std::vector<Handle> ended;
+  std::vector<UniqueProcessHandle> ended;
   const auto terminate = [&](DWORD id) {
-    Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+    UniqueProcessHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
     if (!process) return;
     TerminateProcess(process.Get(), 1);
     ended.push_back(std::move(process));
@@ -89,7 +89,7 @@ void EndProcessTree(DWORD rootId) {
       terminate(process.id);
       found = true;
     }
-    const bool allGone = std::all_of(ended.begin(), ended.end(), [](const Handle& process) {
+    const bool allGone = std::all_of(ended.begin(), ended.end(), [](const UniqueProcessHandle& process) {
       return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
     });
     if (!found && allGone) return;

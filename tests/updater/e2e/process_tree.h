@@ -24,8 +24,7 @@ struct ProcessTree {
 // Starts `program` and waits until `descendantCount` descendants run under
 // it. nullopt (and nothing left running) when that does not happen in 10 s.
 [[nodiscard]] std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program,
-                                                          const std::wstring& arguments,
-                                                          std::size_t descendantCount,
+                                                          const std::wstring& arguments, std::size_t descendantCount,
                                                           const std::filesystem::path& workingFolder);
 
 // Processes now running the executable at `program` (compared as files).

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dialogs.h"
-#include "handle.h"
+#include "unique_handle.h"
 #include "install_folder.h"
 #include "process_list.h"
 #include "polling.h"
@@ -59,9 +59,9 @@ struct RunCase {
   bool launcherPresent;
   bool targetLockedThroughout;
   DWORD exitCode;
-  std::string logPattern;        // the whole log, CR LF line ends
-  const wchar_t* messageBox;     // text under the caption "Ошибка"; nullptr: none
-  bool shellErrorDialog;         // the shell's own box for a file it cannot open
+  std::string logPattern;            // the whole log, CR LF line ends
+  const wchar_t* messageBox;         // text under the caption "Ошибка"; nullptr: none
+  bool shellErrorDialog;             // the shell's own box for a file it cannot open
   std::chrono::milliseconds pauses;  // from the first pause to the end of the run
   bool archiveReplaced;
 };
@@ -77,10 +77,10 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
   if (run.updatePresent) install_.Write(L"app.asar.update", kNewArchive);
   if (!run.launcherPresent) fs::remove(install_.Launcher());
   // Open without delete sharing, which no rename over the file can get past.
-  const Handle lock(run.targetLockedThroughout
-                        ? CreateFileW((install_.Resources() / L"app.asar").c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)
-                        : nullptr);
+  const UniqueFileHandle lock(run.targetLockedThroughout
+                                  ? CreateFileW((install_.Resources() / L"app.asar").c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)
+                                  : INVALID_HANDLE_VALUE);
   ASSERT_EQ(run.targetLockedThroughout, static_cast<bool>(lock));
 
   const Process updater = StartUpdater(install_);
@@ -88,7 +88,8 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
   const auto firstPause = WaitUntilLogHeld(install_, 10s);
   ASSERT_TRUE(firstPause) << "updater.exe never held its log";
   std::optional<std::string> logWhileBoxOpen;
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s, [&] { logWhileBoxOpen = install_.Read(L"updater.log"); });
+  const Outcome outcome =
+      AnswerDialogsUntilExit(updater, 30s, [&] { logWhileBoxOpen = install_.Read(L"updater.log"); });
 
   ASSERT_EQ(outcome.exitCode, run.exitCode);
   const auto log = install_.Read(L"updater.log");
@@ -134,9 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"UpdateMissing", true, false, true, false, 1,
                 Literal(kStartLines + "Error: app.asar.update not found!\r\n"), L"Файл обновления не найден", false,
                 4000ms, false},
-        RunCase{"TargetLockedLongerThanTheAttempts", true, true, true, true, 1,
-                Literal(kStartLines + "Replacing app.asar...\r\nFailed to replace app.asar after multiple attempts\r\n"),
-                L"Не удалось заменить app.asar", false, 6500ms, false},
+        RunCase{
+            "TargetLockedLongerThanTheAttempts", true, true, true, true, 1,
+            Literal(kStartLines + "Replacing app.asar...\r\nFailed to replace app.asar after multiple attempts\r\n"),
+            L"Не удалось заменить app.asar", false, 6500ms, false},
         RunCase{"LauncherMissing", true, true, false, false, 0,
                 Literal(kStartLines + "Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\n") +
                     "Failed to launch launcher: [0-9]+\r\n" + Literal("=== Update completed successfully ===\r\n"),

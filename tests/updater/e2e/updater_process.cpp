@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "handle.h"
+#include "unique_handle.h"
 #include "polling.h"
 
 Process StartUpdater(const InstallFolder& install) {
@@ -10,12 +10,13 @@ Process StartUpdater(const InstallFolder& install) {
 }
 
 std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
-                                                                     std::chrono::milliseconds timeout) {
+                                                                      std::chrono::milliseconds timeout) {
   const auto log = install.Resources() / L"updater.log";
   const bool held = WaitUntil(
       [&] {
-        const Handle probe(CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr));
+        const UniqueFileHandle probe(CreateFileW(log.c_str(), GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, 0, nullptr));
         return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
       },
       timeout);

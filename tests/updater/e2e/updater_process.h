@@ -13,4 +13,4 @@
 // ends; the first moment another open is refused is the start of its first
 // pause. nullopt when that is not seen within `timeout`.
 [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
-                                                                                  std::chrono::milliseconds timeout);
+                                                                                    std::chrono::milliseconds timeout);
