@@ -20,9 +20,11 @@ std::optional<ULONGLONG> CreationTime(DWORD processId) {
 // Identifiers are reused: a process older than the one now carrying its
 // parent's identifier is no child of it (Wine's own services are, to a
 // launcher that got the identifier of the long-gone process that started them).
+// Without both times nothing is taken for a child: these helpers end what they
+// find, and ending Wine's own processes would break every later test.
 bool IsChildOf(DWORD processId, std::optional<ULONGLONG> parentCreated) {
   const auto created = CreationTime(processId);
-  return !created || !parentCreated || *created >= *parentCreated;
+  return created && parentCreated && *created >= *parentCreated;
 }
 
 }  // namespace
