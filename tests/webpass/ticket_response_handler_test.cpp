@@ -3,19 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "collecting_sink.h"
 #include "result_lines.h"
 #include "ticket_response_handler.h"
 
 namespace {
-
-class CollectingSink final : public OutputSink {
- public:
-  SinkWrite Write(std::span<const char> bytes) override {
-    text.append(bytes.data(), bytes.size());
-    return {SinkWrite::Status::Written, bytes.size()};
-  }
-  std::string text;
-};
 
 class TicketResponseHandlerTest : public ::testing::Test {
  protected:

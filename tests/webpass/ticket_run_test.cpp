@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
+#include "collecting_sink.h"
 #include "ticket_run.h"
 
 namespace {
-
-// Collects what is written; in these tests nothing should be.
-class RecordingSink final : public OutputSink {
- public:
-  SinkWrite Write(std::span<const char> bytes) override {
-    text.append(bytes.data(), bytes.size());
-    return {SinkWrite::Status::Written, bytes.size()};
-  }
-  std::string text;
-};
 
 std::vector<std::string> g_variablesSet;
 
@@ -45,7 +35,7 @@ class EnvironmentRefusedTest : public ::testing::TestWithParam<RefusalCase> {};
 // the stand-in library this program is linked with, and would write a line.
 TEST_P(EnvironmentRefusedTest, StopsBeforeSteamWithoutAResultLine) {
   g_variablesSet.clear();
-  RecordingSink sink;
+  CollectingSink sink;  // in these tests nothing should be written
   LineWriter output(sink);
   const TicketConfig config{730, "zarven-auth"};
   EXPECT_EQ(RunTicketAcquisition(config, output, GetParam().setter), RunOutcome::EnvironmentNotSet);
