@@ -31,7 +31,6 @@ class CountingProcessTable final : public ProcessTable {
     ++snapshots;
     return real_.TakeSnapshot();
   }
-  std::optional<std::uint64_t> CreationTime(std::uint32_t id) override { return real_.CreationTime(id); }
   void Terminate(std::uint32_t id) override { real_.Terminate(id); }
   std::uint32_t CurrentProcessId() override { return real_.CurrentProcessId(); }
   void Pause(std::chrono::milliseconds duration) override { real_.Pause(duration); }
@@ -52,8 +51,8 @@ bool TreeIsGone(const ProcessTree& tree) {
   bool gone = tree.root.WaitForExit(5s).has_value();
   for (const TreeMember& member : tree.descendants) {
     if (member.process.WaitForExit(5s)) continue;
-    std::fprintf(stderr, "survivor: %lu (%ls), child of %lu\n", member.entry.id, member.entry.imageName.c_str(),
-                 member.entry.parentId);
+    std::fprintf(stderr, "survivor: %u (%ls), child of %u\n", member.entry.processId, member.entry.imageName.c_str(),
+                 member.entry.parentProcessId);
     gone = false;
   }
   return gone;

@@ -6,7 +6,10 @@ if(SANITIZE)
 endif()
 
 add_library(project_options INTERFACE)
+# Designated initialisers leave the members they do not name at their
+# defaults on purpose; GCC 12 still counts the trailing ones as missing.
 target_compile_options(project_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                 -Wno-missing-field-initializers
                                                  $<$<BOOL:${WARNINGS_AS_ERRORS}>:-Werror>)
 if(WIN32)
   target_compile_definitions(project_options INTERFACE
@@ -19,3 +22,10 @@ function(ship_program target)
     target_link_options(${target} PRIVATE -s)
   endif()
 endfunction()
+
+# Sources written for one platform end in _win32.cpp or _posix.cpp.
+if(WIN32)
+  set(PLATFORM_SUFFIX win32)
+else()
+  set(PLATFORM_SUFFIX posix)
+endif()

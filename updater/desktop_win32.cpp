@@ -4,7 +4,10 @@
 
 void ShowErrorMessage(const wchar_t* text) { MessageBoxW(nullptr, text, L"Ошибка", MB_ICONERROR | MB_OK); }
 
-std::optional<DWORD> OpenWithShell(const std::filesystem::path& file) {
+std::optional<DWORD> OpenWithShell(const std::wstring& file) {
+  // The launcher is a plain .exe, which the shell starts through CreateProcess
+  // before this returns: no COM is needed for that, and SEE_MASK_NOASYNC only
+  // matters for handlers that finish their work on another thread.
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof(info);
   info.fMask = 0;

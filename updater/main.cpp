@@ -1,4 +1,18 @@
+#include <windows.h>
+
+#include "console_handler.h"
 #include "update_run.h"
+#include "windows_update_system.h"
 
 // Arguments are ignored: everything is named relative to the working directory.
-int main() { return RunUpdate(); }
+int main() {
+  SetConsoleCtrlHandler(ConsoleHandler, TRUE);
+  try {
+    WindowsUpdateSystem system;
+    return RunUpdate(system);
+  } catch (...) {
+    // Nothing the run calls is expected to throw, but an updater that aborts
+    // would leave its caller a crash report instead of a failure status.
+    return 1;
+  }
+}

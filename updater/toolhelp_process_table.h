@@ -8,7 +8,6 @@
 class ToolhelpProcessTable final : public ProcessTable {
  public:
   std::optional<std::vector<ProcessEntry>> TakeSnapshot() override;
-  std::optional<std::uint64_t> CreationTime(std::uint32_t processId) override;
   void Terminate(std::uint32_t processId) override;
   std::uint32_t CurrentProcessId() override;
   void Pause(std::chrono::milliseconds duration) override;

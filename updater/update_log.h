@@ -10,12 +10,11 @@ class UpdateLog {
  public:
   // Truncates the file. Nobody else may open it while this run writes it, so a
   // second updater started meanwhile fails here.
-  explicit UpdateLog(const char* fileName);
-
-  [[nodiscard]] bool IsOpen() const { return file_ != nullptr; }
+  [[nodiscard]] bool Open(const char* fileName);
+  // Handed to the system at once: a run ended by a console close or a kill
+  // still leaves every line written so far.
   void Write(std::string_view line);
-  void WriteFlushed(std::string_view line);
-  // Puts everything on disk; later writes are dropped.
+  // Later writes are dropped.
   void Close();
 
  private:

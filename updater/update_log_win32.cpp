@@ -2,17 +2,18 @@
 
 #include "update_log.h"
 
-// fopen_s would share the file with other writers; _SH_DENYRW denies them.
+// Microsoft documents files opened with fopen_s as not shared, but Wine's
+// fopen_s lets a second writer in; _SH_DENYRW says it on both.
 // Text mode stores each "\n" as CR LF.
-UpdateLog::UpdateLog(const char* fileName) : file_(_fsopen(fileName, "w", _SH_DENYRW)) {}
-
-void UpdateLog::Write(std::string_view line) {
-  if (file_) std::fwrite(line.data(), 1, line.size(), file_.get());
+bool UpdateLog::Open(const char* fileName) {
+  file_.reset(_fsopen(fileName, "w", _SH_DENYRW));
+  return file_ != nullptr;
 }
 
-void UpdateLog::WriteFlushed(std::string_view line) {
-  Write(line);
-  if (file_) std::fflush(file_.get());
+void UpdateLog::Write(std::string_view line) {
+  if (!file_) return;
+  std::fwrite(line.data(), 1, line.size(), file_.get());
+  std::fflush(file_.get());
 }
 
 void UpdateLog::Close() { file_.reset(); }

@@ -43,13 +43,8 @@ class ScriptedProcessTable final : public ProcessTable {
     if (beforeSnapshot) beforeSnapshot(snapshotsTaken);
     if (snapshotsFail) return std::nullopt;
     std::vector<ProcessEntry> entries;
-    for (const Process& p : processes) entries.push_back({p.id, p.parentId, p.imageName});
+    for (const Process& p : processes) entries.push_back({p.id, p.parentId, p.imageName, p.created});
     return entries;
-  }
-
-  std::optional<std::uint64_t> CreationTime(std::uint32_t processId) override {
-    const auto it = Find(processId);
-    return it == processes.end() ? std::nullopt : it->created;
   }
 
   void Terminate(std::uint32_t processId) override {

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "launcher_options.h"
+#include "module_folder.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -24,26 +27,20 @@ std::wstring EnvironmentVariable(const wchar_t* name) {
   return value;
 }
 
-std::filesystem::path OwnFolder() {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return std::filesystem::path(path).parent_path();
-}
-
-// Starts a process without keeping it: the stand-in never waits for its children.
-bool Start(const std::filesystem::path& program, const std::wstring& arguments, const std::wstring& workingFolder) {
-  std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
+// The started process, or an empty handle (with the reason on standard error).
+UniqueProcessHandle Start(const std::wstring& program, const std::wstring& arguments,
+                          const std::wstring& workingFolder) {
+  std::wstring commandLine = L"\"" + program + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started)) {
     std::fwprintf(stderr, L"cannot start %ls: error %lu\n", program.c_str(), GetLastError());
-    return false;
+    return {};
   }
-  CloseHandle(started.hThread);
-  CloseHandle(started.hProcess);
-  return true;
+  const UniqueProcessHandle thread(started.hThread);
+  return UniqueProcessHandle(started.hProcess);
 }
 
 // The real launcher is a window program, out of reach of a console's Ctrl+C;
@@ -51,10 +48,43 @@ bool Start(const std::filesystem::path& program, const std::wstring& arguments, 
 // ignoring Ctrl+C altogether, a handler is not inherited by what it starts.
 BOOL WINAPI IgnoreCtrlC(DWORD ctrlType) { return ctrlType == CTRL_C_EVENT; }
 
-bool AppendOwnId(const std::filesystem::path& pidFile) {
-  std::ofstream file(pidFile, std::ios::app);
+bool AppendOwnId(const std::wstring& pidFile) {
+  std::ofstream file(std::filesystem::path(pidFile), std::ios::app);
   file << GetCurrentProcessId() << '\n';
   return static_cast<bool>(file.flush());
+}
+
+// WaitForMultipleObjects takes no empty list.
+DWORD WaitForAnyOf(const std::vector<HANDLE>& handles, DWORD timeoutMs) {
+  if (handles.empty()) {
+    Sleep(timeoutMs);
+    return WAIT_TIMEOUT;
+  }
+  return WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, timeoutMs);
+}
+
+// Waits to be killed; meanwhile restarts helpers that end and starts new
+// ones on schedule, as the options ask.
+[[noreturn]] void Live(const LauncherOptions& options, std::vector<UniqueProcessHandle> helpers,
+                       const std::wstring& helper, const std::wstring& helperArguments) {
+  const DWORD spawnEvery = options.spawnEveryMs > 0 ? static_cast<DWORD>(options.spawnEveryMs) : INFINITE;
+  if (!options.restartHelpers && spawnEvery == INFINITE) Sleep(INFINITE);
+  for (;;) {
+    std::vector<HANDLE> waitFor;
+    if (options.restartHelpers) {
+      for (const UniqueProcessHandle& process : helpers) waitFor.push_back(process.Get());
+    }
+    const DWORD woken = WaitForAnyOf(waitFor, spawnEvery);
+    if (woken == WAIT_TIMEOUT) {
+      // A helper of its own that only waits: the storm grows wide, not deep.
+      const UniqueProcessHandle spawned = Start(helper, L"--children 0 --grandchildren 0", {});
+    } else if (woken < WAIT_OBJECT_0 + waitFor.size()) {
+      UniqueProcessHandle restarted = Start(helper, helperArguments, {});
+      if (restarted) helpers[woken - WAIT_OBJECT_0] = std::move(restarted);
+    } else {
+      Sleep(10);
+    }
+  }
 }
 
 }  // namespace
@@ -67,22 +97,30 @@ int main() {
   if (!options) {
     std::fputws(
         L"usage: ZARVEN_LAUNCHER.exe [--children N] [--grandchildren N] [--pid-file PATH]"
-        L" [--start PROGRAM] [--start-in DIR]\n",
+        L" [--start PROGRAM] [--start-in DIR] [--restart-helpers 0|1] [--spawn-every-ms N]"
+        L" [--helper-spawn-every-ms N]\n",
         stderr);
     return 2;
   }
 
+  const std::wstring helper = ModuleFolder() + L"\\" + kHelperImage;
+  const std::wstring helperArguments = L"--children " + std::to_wstring(options->grandchildren) +
+                                       L" --grandchildren 0 --spawn-every-ms " +
+                                       std::to_wstring(options->helperSpawnEveryMs);
   bool started = true;
-  const std::wstring helperArguments = L"--children " + std::to_wstring(options->grandchildren) + L" --grandchildren 0";
+  std::vector<UniqueProcessHandle> helpers;
   for (int child = 0; child < options->children; ++child) {
-    started = Start(OwnFolder() / kHelperImage, helperArguments, {}) && started;
+    helpers.push_back(Start(helper, helperArguments, {}));
+    started = helpers.back() && started;
   }
-  if (!options->startProgram.empty()) started = Start(options->startProgram, {}, options->startIn) && started;
+  if (!options->startProgram.empty()) {
+    started = static_cast<bool>(Start(options->startProgram, {}, options->startIn)) && started;
+  }
   if (!options->pidFile.empty() && !AppendOwnId(options->pidFile)) {
     std::fwprintf(stderr, L"cannot append to %ls\n", options->pidFile.c_str());
     started = false;
   }
   if (!started) return 3;
 
-  Sleep(INFINITE);
+  Live(*options, std::move(helpers), helper, helperArguments);
 }

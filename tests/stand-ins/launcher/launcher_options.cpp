@@ -8,10 +8,10 @@
 
 namespace {
 
-std::optional<int> ParseCount(const std::wstring& text) {
+std::optional<int> ParseNumber(const std::wstring& text, long limit) {
   wchar_t* end = nullptr;
   const long value = std::wcstol(text.c_str(), &end, 10);
-  if (text.empty() || *end != L'\0' || value < 0 || value > 64) return std::nullopt;
+  if (text.empty() || *end != L'\0' || value < 0 || value > limit) return std::nullopt;
   return static_cast<int>(value);
 }
 
@@ -30,10 +30,19 @@ std::optional<LauncherOptions> ParseLauncherOptions(const std::vector<std::wstri
     if (i + 1 == arguments.size()) return std::nullopt;
     const std::wstring& name = arguments[i];
     const std::wstring& value = arguments[i + 1];
+    // Children are waited for together, and WaitForMultipleObjects takes at most 64 handles.
     if (name == L"--children" || name == L"--grandchildren") {
-      const auto count = ParseCount(value);
+      const auto count = ParseNumber(value, 64);
       if (!count) return std::nullopt;
       (name == L"--children" ? options.children : options.grandchildren) = *count;
+    } else if (name == L"--restart-helpers") {
+      const auto flag = ParseNumber(value, 1);
+      if (!flag) return std::nullopt;
+      options.restartHelpers = *flag == 1;
+    } else if (name == L"--spawn-every-ms" || name == L"--helper-spawn-every-ms") {
+      const auto interval = ParseNumber(value, 60'000);
+      if (!interval) return std::nullopt;
+      (name == L"--spawn-every-ms" ? options.spawnEveryMs : options.helperSpawnEveryMs) = *interval;
     } else if (name == L"--pid-file") {
       options.pidFile = value;
     } else if (name == L"--start") {

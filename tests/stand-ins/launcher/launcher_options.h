@@ -6,13 +6,21 @@
 
 // What one stand-in process does: start `children` helpers (each of which
 // starts `grandchildren` helpers of its own), optionally start one more
-// program, record its own identifier, then wait until it is killed.
+// program, record its own identifier, then wait until it is killed, doing
+// what a real launcher's processes do meanwhile.
 struct LauncherOptions {
   int children = 2;
   int grandchildren = 1;
   std::wstring pidFile;       // empty: none; its own identifier is appended as a line
   std::wstring startProgram;  // empty: none
   std::wstring startIn;       // working directory of `startProgram`; empty: this one's
+  // Starts a helper again whenever one of its own ends, as a launcher restarts
+  // a crashed GPU or crash-reporter process.
+  bool restartHelpers = false;
+  // Every this many milliseconds, starts one more helper of its own (0: never).
+  int spawnEveryMs = 0;
+  // What its helpers take as `spawnEveryMs`.
+  int helperSpawnEveryMs = 0;
 };
 
 // The arguments of a Windows command line, split as the shell splits them,
@@ -20,5 +28,6 @@ struct LauncherOptions {
 [[nodiscard]] std::vector<std::wstring> ArgumentsOf(const std::wstring& commandLine);
 
 // Reads "--children N --grandchildren N --pid-file PATH --start PROGRAM
-// --start-in DIR", all optional. nullopt on anything else.
+// --start-in DIR --restart-helpers 0|1 --spawn-every-ms N
+// --helper-spawn-every-ms N", all optional. nullopt on anything else.
 [[nodiscard]] std::optional<LauncherOptions> ParseLauncherOptions(const std::vector<std::wstring>& arguments);

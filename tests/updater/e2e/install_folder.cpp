@@ -7,13 +7,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "module_folder.h"
+
 namespace fs = std::filesystem;
 
-fs::path BuiltProgram(const wchar_t* fileName) {
-  std::wstring self(32768, L'\0');
-  self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
-  return fs::path(self).parent_path() / fileName;
-}
+fs::path BuiltProgram(const wchar_t* fileName) { return fs::path(ModuleFolder()) / fileName; }
 
 namespace {
 

@@ -24,8 +24,8 @@ TEST(LauncherTermination, EndsEveryLauncherTreeWhateverTheCaseOfItsNameAndNothin
                                     install.Resources());
   ASSERT_TRUE(unrelated);
   const auto processes = ListProcesses();
-  ASSERT_TRUE(std::any_of(processes.begin(), processes.end(), [&](const RunningProcess& process) {
-    return process.id == second->root.Id() && process.imageName == L"zarven_launcher.EXE";
+  ASSERT_TRUE(std::any_of(processes.begin(), processes.end(), [&](const ProcessEntry& process) {
+    return process.processId == second->root.Id() && process.imageName == L"zarven_launcher.EXE";
   })) << "the system must report the second launcher under its own spelling";
 
   KillProcess(L"ZARVEN_LAUNCHER.exe");
@@ -33,7 +33,8 @@ TEST(LauncherTermination, EndsEveryLauncherTreeWhateverTheCaseOfItsNameAndNothin
   for (const ProcessTree* tree : {&*first, &*second}) {
     EXPECT_EQ(tree->root.WaitForExit(1s), 1u) << "launcher " << tree->root.Id();
     for (const TreeMember& member : tree->descendants) {
-      EXPECT_EQ(member.process.WaitForExit(1s), 1u) << "descendant " << member.entry.id << " of " << tree->root.Id();
+      EXPECT_EQ(member.process.WaitForExit(1s), 1u)
+          << "descendant " << member.entry.processId << " of " << tree->root.Id();
     }
   }
   EXPECT_TRUE(unrelated->root.IsRunning());

@@ -10,7 +10,7 @@ Process Process::Start(const std::filesystem::path& program, const std::wstring&
                       &startup, &started)) {
     return {};
   }
-  CloseHandle(started.hThread);
+  const UniqueProcessHandle thread(started.hThread);
   return {UniqueProcessHandle(started.hProcess), started.dwProcessId};
 }
 

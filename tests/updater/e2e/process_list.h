@@ -3,20 +3,16 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <string>
 #include <vector>
 
-// One entry of the system's process list, as Toolhelp reports it.
-struct RunningProcess {
-  DWORD id = 0;
-  DWORD parentId = 0;
-  std::wstring imageName;
-};
+#include "process_entry.h"
 
-[[nodiscard]] std::vector<RunningProcess> ListProcesses();
+// The system's process list, read as the updater reads it; empty when no
+// snapshot can be taken.
+[[nodiscard]] std::vector<ProcessEntry> ListProcesses();
 
 // Children, grandchildren and so on of `rootId`, parents before their children.
-[[nodiscard]] std::vector<RunningProcess> DescendantsOf(const std::vector<RunningProcess>& processes, DWORD rootId);
+[[nodiscard]] std::vector<ProcessEntry> DescendantsOf(const std::vector<ProcessEntry>& processes, DWORD rootId);
 
 // Full path of the process's executable; empty when it cannot be read.
 [[nodiscard]] std::filesystem::path ExecutableOf(DWORD processId);

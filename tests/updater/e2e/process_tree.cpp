@@ -8,7 +8,7 @@ std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program
                                             std::size_t descendantCount, const std::filesystem::path& workingFolder) {
   ProcessTree tree{Process::Start(program, arguments, workingFolder), {}};
   if (!tree.root) return std::nullopt;
-  std::vector<RunningProcess> descendants;
+  std::vector<ProcessEntry> descendants;
   const bool complete = WaitUntil(
       [&] {
         descendants = DescendantsOf(ListProcesses(), tree.root.Id());
@@ -19,8 +19,8 @@ std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program
     EndProcessTree(tree.root.Id());
     return std::nullopt;
   }
-  for (RunningProcess& entry : descendants) {
-    Process process = Process::Open(entry.id);
+  for (ProcessEntry& entry : descendants) {
+    Process process = Process::Open(entry.processId);
     tree.descendants.push_back({std::move(entry), std::move(process)});
   }
   return tree;
@@ -28,10 +28,12 @@ std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program
 
 std::vector<DWORD> RunningCopiesOf(const std::filesystem::path& program) {
   std::vector<DWORD> copies;
-  for (const RunningProcess& process : ListProcesses()) {
+  for (const ProcessEntry& process : ListProcesses()) {
     std::error_code error;
-    const auto executable = ExecutableOf(process.id);
-    if (!executable.empty() && std::filesystem::equivalent(executable, program, error)) copies.push_back(process.id);
+    const auto executable = ExecutableOf(process.processId);
+    if (!executable.empty() && std::filesystem::equivalent(executable, program, error)) {
+      copies.push_back(process.processId);
+    }
   }
   return copies;
 }

@@ -10,7 +10,7 @@
 #include "process_list.h"
 
 struct TreeMember {
-  RunningProcess entry;
+  ProcessEntry entry;
   Process process;
 };
 

@@ -16,28 +16,35 @@ class UniqueHandle {
   explicit UniqueHandle(HANDLE handle) noexcept : handle_(handle) {}
   ~UniqueHandle() { Reset(); }
 
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, None())) {}
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
   UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      handle_ = std::exchange(other.handle_, None());
-    }
+    if (this != &other) Reset(other.Release());
     return *this;
   }
   UniqueHandle(const UniqueHandle&) = delete;
   UniqueHandle& operator=(const UniqueHandle&) = delete;
 
   explicit operator bool() const noexcept { return handle_ != None(); }
-  HANDLE Get() const noexcept { return handle_; }
+  [[nodiscard]] HANDLE Get() const noexcept { return handle_; }
 
-  void Reset() noexcept {
+  void Reset(HANDLE handle = None()) noexcept {
     if (*this) CloseHandle(handle_);
-    handle_ = None();
+    handle_ = handle;
   }
 
- private:
+  // Gives up ownership without closing.
+  [[nodiscard]] HANDLE Release() noexcept { return std::exchange(handle_, None()); }
+
+  // For functions that hand a new handle back through a pointer: closes the
+  // one held, so nothing leaks when the object is filled twice.
+  [[nodiscard]] HANDLE* Put() noexcept {
+    Reset();
+    return &handle_;
+  }
+
   static HANDLE None() noexcept { return kNoHandle == NoHandle::Null ? nullptr : INVALID_HANDLE_VALUE; }
 
+ private:
   HANDLE handle_ = None();
 };
 

@@ -1,0 +1,92 @@
+// The whole outcome table of an update run, against a recording system.
+#include "update_run.h"
+
+#include <gtest/gtest.h>
+
+#include "recording_update_system.h"
+
+namespace {
+
+using Calls = std::vector<std::wstring>;
+
+struct RunCase {
+  const char* name;
+  RecordingUpdateSystem::Script script;
+  Calls tail;  // the calls after the launcher was stopped and the update looked at
+  int exitStatus;
+};
+
+void PrintTo(const RunCase& run, std::ostream* out) { *out << run.name; }
+
+// Every run that opens its log starts the same way.
+const Calls kStart = {
+    L"open log updater.log",    L"log === Updater started ===\n", L"log Killing ZARVEN_LAUNCHER.exe...\n",
+    L"pause 2000 ms",           L"stop ZARVEN_LAUNCHER.exe",      L"pause 2000 ms",
+    L"inspect app.asar.update",
+};
+
+const RunCase kRuns[] = {
+    {.name = "Replaced",
+     .script = {},
+     .tail = {L"log Replacing app.asar...\n", L"replace app.asar with app.asar.update",
+              L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
+              L"log === Update completed successfully ===\n", L"close log"},
+     .exitStatus = 0},
+    {.name = "ReplacedButTheLauncherDidNotStart",
+     .script = {.launchError = 2},
+     .tail = {L"log Replacing app.asar...\n", L"replace app.asar with app.asar.update",
+              L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
+              L"log Failed to launch launcher: 2\n", L"log === Update completed successfully ===\n", L"close log"},
+     .exitStatus = 0},
+    {.name = "LaunchErrorCodeAboveTwoToTheThirtyOne",
+     .script = {.launchError = 0x80070002u},
+     .tail = {L"log Replacing app.asar...\n", L"replace app.asar with app.asar.update",
+              L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
+              L"log Failed to launch launcher: 2147942402\n", L"log === Update completed successfully ===\n",
+              L"close log"},
+     .exitStatus = 0},
+    {.name = "NoUpdate",
+     .script = {.update = UpdateFileState::Missing},
+     .tail = {L"log Error: app.asar.update not found!\n", L"close log", L"box Файл обновления не найден"},
+     .exitStatus = 1},
+    {.name = "UnusableUpdate",
+     .script = {.update = UpdateFileState::Unusable},
+     .tail = {L"log Error: app.asar.update is not a usable archive!\n", L"close log", L"box Файл обновления повреждён"},
+     .exitStatus = 1},
+    {.name = "UnreadableUpdate",
+     .script = {.update = UpdateFileState::Unreadable},
+     .tail = {L"log Error: app.asar.update cannot be read!\n", L"close log",
+              L"box Не удалось прочитать файл обновления"},
+     .exitStatus = 1},
+    {.name = "ReplacementFailed",
+     .script = {.replaced = false},
+     .tail = {L"log Replacing app.asar...\n", L"replace app.asar with app.asar.update",
+              L"log Failed to replace app.asar after multiple attempts\n", L"close log",
+              L"box Не удалось заменить app.asar"},
+     .exitStatus = 1},
+};
+
+class UpdateRunOutcome : public testing::TestWithParam<RunCase> {};
+
+TEST_P(UpdateRunOutcome, CallsInOrderAndExitStatus) {
+  RecordingUpdateSystem system(GetParam().script);
+
+  const int status = RunUpdate(system);
+
+  Calls expected = kStart;
+  expected.insert(expected.end(), GetParam().tail.begin(), GetParam().tail.end());
+  EXPECT_EQ(system.calls, expected);
+  EXPECT_EQ(status, GetParam().exitStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UpdateRunOutcome, testing::ValuesIn(kRuns),
+                         [](const testing::TestParamInfo<RunCase>& run) { return std::string(run.param.name); });
+
+TEST(UpdateRun, LogThatCannotBeOpenedEndsTheRunAtOnce) {
+  RecordingUpdateSystem system({.logOpens = false});
+
+  EXPECT_EQ(RunUpdate(system), 1);
+  EXPECT_EQ(system.calls, (Calls{L"open log updater.log", L"box Не удалось открыть лог-файл"}));
+}
+
+}  // namespace

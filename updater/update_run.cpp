@@ -1,0 +1,60 @@
+#include "update_run.h"
+
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kSettle = 2000ms;
+constexpr wchar_t kLauncherImageName[] = L"ZARVEN_LAUNCHER.exe";
+constexpr wchar_t kUpdateArchive[] = L"app.asar.update";
+constexpr wchar_t kArchive[] = L"app.asar";
+constexpr wchar_t kLauncher[] = L"..\\ZARVEN_LAUNCHER.exe";
+
+// Failures end the run with the log complete on disk before the box waits for the user.
+int Fail(UpdateSystem& system, std::string_view line, const wchar_t* message) {
+  system.WriteLog(line);
+  system.CloseLog();
+  system.ShowError(message);
+  return 1;
+}
+
+}  // namespace
+
+int RunUpdate(UpdateSystem& system) {
+  if (!system.OpenLog("updater.log")) {
+    system.ShowError(L"Не удалось открыть лог-файл");
+    return 1;
+  }
+  system.WriteLog("=== Updater started ===\n");
+
+  system.WriteLog("Killing ZARVEN_LAUNCHER.exe...\n");
+  system.Pause(kSettle);
+  system.StopProcessTrees(kLauncherImageName);
+  system.Pause(kSettle);
+
+  switch (system.InspectUpdate(kUpdateArchive)) {
+    case UpdateFileState::Missing:
+      return Fail(system, "Error: app.asar.update not found!\n", L"Файл обновления не найден");
+    case UpdateFileState::Unusable:
+      return Fail(system, "Error: app.asar.update is not a usable archive!\n", L"Файл обновления повреждён");
+    case UpdateFileState::Unreadable:
+      return Fail(system, "Error: app.asar.update cannot be read!\n", L"Не удалось прочитать файл обновления");
+    case UpdateFileState::Usable:
+      break;
+  }
+
+  system.WriteLog("Replacing app.asar...\n");
+  if (!system.Replace(kUpdateArchive, kArchive)) {
+    return Fail(system, "Failed to replace app.asar after multiple attempts\n", L"Не удалось заменить app.asar");
+  }
+
+  system.WriteLog("Launching ZARVEN_LAUNCHER.exe...\n");
+  if (const auto error = system.OpenWithShell(kLauncher)) {
+    system.WriteLog("Failed to launch launcher: " + std::to_string(*error) + "\n");
+  }
+  system.WriteLog("=== Update completed successfully ===\n");
+  system.CloseLog();
+  return 0;
+}

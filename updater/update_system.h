@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "update_file.h"
+
+// Everything an update run does to the machine: the run's sequence is
+// written against this, so it is tested without Windows; the real one calls
+// the system, a test's records the calls.
+class UpdateSystem {
+ public:
+  virtual ~UpdateSystem() = default;
+
+  // Creates the log afresh and holds it so that nobody else can open it.
+  [[nodiscard]] virtual bool OpenLog(const char* fileName) = 0;
+  // Each line is on disk when this returns: a run ended by a console close or
+  // a kill still leaves its log complete so far.
+  virtual void WriteLog(std::string_view line) = 0;
+  virtual void CloseLog() = 0;
+
+  virtual void Pause(std::chrono::milliseconds duration) = 0;
+  virtual void StopProcessTrees(const std::wstring& imageName) = 0;
+  [[nodiscard]] virtual UpdateFileState InspectUpdate(const std::wstring& file) = 0;
+  // Moves `source` over `target` with retries; false leaves `target` as it was.
+  [[nodiscard]] virtual bool Replace(const std::wstring& source, const std::wstring& target) = 0;
+  // Starts `file` through the shell; the system error code when that fails.
+  [[nodiscard]] virtual std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) = 0;
+  // A modal error box with the caption "Ошибка".
+  virtual void ShowError(const wchar_t* text) = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "process_entry.h"
+
+// Every process of one Toolhelp snapshot, in the system's order, with the
+// creation times read right after it; nullopt when no snapshot can be taken.
+[[nodiscard]] std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot();
+
+[[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(DWORD processId);
