@@ -32,6 +32,7 @@ class CountingProcessTable final : public ProcessTable {
     return real_.TakeSnapshot();
   }
   void Terminate(std::uint32_t id) override { real_.Terminate(id); }
+  void AwaitTerminated() override { real_.AwaitTerminated(); }
   std::uint32_t CurrentProcessId() override { return real_.CurrentProcessId(); }
   void Pause(std::chrono::milliseconds duration) override { real_.Pause(duration); }
 

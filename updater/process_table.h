@@ -20,6 +20,11 @@ class ProcessTable {
   // Ends the process with exit code 1; failures are ignored.
   virtual void Terminate(std::uint32_t processId) = 0;
 
+  // Termination completes after Terminate returns: until then a parent can
+  // still start a child, which the next snapshot must show. Waits a bounded
+  // time for the processes terminated so far to be gone.
+  virtual void AwaitTerminated() = 0;
+
   [[nodiscard]] virtual std::uint32_t CurrentProcessId() = 0;
 
   virtual void Pause(std::chrono::milliseconds duration) = 0;

@@ -134,6 +134,7 @@ void KillProcess(ProcessTable& table, const std::wstring& imageName) {
       if (g_shouldExit.load()) return;
     }
 
+    table.AwaitTerminated();
     snapshot = table.TakeSnapshot();
     if (!snapshot) return;
     if (RunsImage(*snapshot, imageName)) {

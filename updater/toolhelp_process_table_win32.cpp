@@ -7,9 +7,24 @@
 
 std::optional<std::vector<ProcessEntry>> ToolhelpProcessTable::TakeSnapshot() { return ReadProcessSnapshot(); }
 
+namespace {
+
+constexpr DWORD kTerminationWaitMs = 2000;
+
+}  // namespace
+
 void ToolhelpProcessTable::Terminate(std::uint32_t processId) {
-  const UniqueProcessHandle process{OpenProcess(PROCESS_TERMINATE, FALSE, processId)};
-  if (process) TerminateProcess(process.Get(), 1);
+  UniqueProcessHandle process{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId)};
+  if (process && TerminateProcess(process.Get(), 1)) terminated_.push_back(std::move(process));
+}
+
+void ToolhelpProcessTable::AwaitTerminated() {
+  const ULONGLONG deadline = GetTickCount64() + kTerminationWaitMs;
+  for (const UniqueProcessHandle& process : terminated_) {
+    const ULONGLONG now = GetTickCount64();
+    WaitForSingleObject(process.Get(), now < deadline ? static_cast<DWORD>(deadline - now) : 0);
+  }
+  terminated_.clear();
 }
 
 std::uint32_t ToolhelpProcessTable::CurrentProcessId() { return GetCurrentProcessId(); }

@@ -196,6 +196,22 @@ TEST_F(ProcessTerminationTest, HelpersRestartedWhileTheTreeWasStoppedEndInTheNex
   EXPECT_LE(table.snapshotsTaken, 4);
 }
 
+// TerminateProcess only starts the end: a launcher may still start a helper
+// before it is gone, and the look after the pass must come after that.
+TEST_F(ProcessTerminationTest, HelperStartedByALauncherAsItDiesIsEndedToo) {
+  table.Add(kShell, 0, L"explorer.exe", 1);
+  table.Add(100, kShell, kLauncher, 10);
+  table.Add(101, 100, L"gpu.exe", 20);
+  table.whileDying = [&](const ScriptedProcessTable::Process& dying) {
+    if (dying.id == 100) table.Add(102, 100, L"gpu.exe", 30);
+  };
+
+  KillProcess(table, kLauncher);
+
+  EXPECT_EQ(table.terminated, (Ids{101, 100, 102}));
+  EXPECT_TRUE(table.pauses.empty());
+}
+
 // Only real children of an ended process are taken after it is gone:
 // identifiers are reused, and a time that cannot be read proves nothing.
 TEST_F(ProcessTerminationTest, ProcessesNamingAnEndedParentSurviveUnlessTheyAreItsOwnLaterChildren) {

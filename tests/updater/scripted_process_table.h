@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "process_table.h"
 
@@ -28,6 +29,9 @@ class ScriptedProcessTable final : public ProcessTable {
   std::function<void(int)> beforeSnapshot;
   // Called after a process was removed by Terminate.
   std::function<void(const Process&)> afterTerminate;
+  // Called by AwaitTerminated for each process terminated since the last
+  // call: what a process still did while its termination completed.
+  std::function<void(const Process&)> whileDying;
 
   void Add(std::uint32_t id, std::uint32_t parentId, std::wstring imageName,
            std::optional<std::uint64_t> created = std::nullopt) {
@@ -53,7 +57,14 @@ class ScriptedProcessTable final : public ProcessTable {
     const Process ended = *it;
     processes.erase(it);
     terminated.push_back(processId);
+    dying_.push_back(ended);
     if (afterTerminate) afterTerminate(ended);
+  }
+
+  void AwaitTerminated() override {
+    for (const Process& process : std::exchange(dying_, {})) {
+      if (whileDying) whileDying(process);
+    }
   }
 
   std::uint32_t CurrentProcessId() override { return currentProcessId; }
@@ -61,6 +72,8 @@ class ScriptedProcessTable final : public ProcessTable {
   void Pause(std::chrono::milliseconds duration) override { pauses.push_back(duration); }
 
  private:
+  std::vector<Process> dying_;
+
   std::vector<Process>::iterator Find(std::uint32_t id) {
     return std::find_if(processes.begin(), processes.end(), [&](const Process& p) { return p.id == id; });
   }

@@ -72,7 +72,7 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   EXPECT_EQ(install.Read(L"app.asar.update"), "new");
   EXPECT_TRUE(launcher->root.IsRunning());
   for (const TreeMember& member : launcher->descendants) EXPECT_TRUE(member.process.IsRunning());
-  if (!DisplayAvailable()) GTEST_SKIP() << kNoDisplay;
+  ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
   EXPECT_EQ(outcome.dialogs[0].caption, L"Ошибка");
   EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось заменить app.asar");

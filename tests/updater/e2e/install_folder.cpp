@@ -27,7 +27,7 @@ InstallFolder::InstallFolder(const wchar_t* launcherFileName) : root_(NewFolderN
   fs::create_directories(Resources());
   launcher_ = root_ / launcherFileName;
   fs::copy_file(BuiltProgram(L"ZARVEN_LAUNCHER.exe"), launcher_);
-  fs::copy_file(BuiltProgram(L"launcher_helper.exe"), root_ / L"launcher_helper.exe");
+  fs::copy_file(BuiltProgram(L"launcher_helper.exe"), Helper());
 }
 
 InstallFolder::~InstallFolder() {

@@ -24,6 +24,9 @@ class InstallFolder {
   [[nodiscard]] const std::filesystem::path& Root() const { return root_; }
   [[nodiscard]] std::filesystem::path Resources() const { return root_ / L"resources"; }
   [[nodiscard]] const std::filesystem::path& Launcher() const { return launcher_; }
+  [[nodiscard]] std::filesystem::path Helper() const { return root_ / L"launcher_helper.exe"; }
+  // Where a stand-in launcher started with --pid-file here records itself.
+  [[nodiscard]] std::filesystem::path LauncherPidFile() const { return root_ / L"launcher.pids"; }
 
   // Files of the resources folder, read and written as bytes.
   void Write(const wchar_t* fileName, std::string_view bytes) const;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "dialogs.h"
 #include "unique_handle.h"
@@ -36,34 +37,31 @@ std::string Literal(const std::string& text) {
   return std::regex_replace(text, special, R"(\$&)");
 }
 
-// The relaunched stand-in writes its identifier here, so the test sees it really started.
-fs::path PidFile(const InstallFolder& install) { return install.Root() / L"launcher.pids"; }
-
-// The stand-ins the updater started again; ended with their helpers, as the
-// test did not start them itself.
 class UpdateRunTest : public testing::Test {
  protected:
-  void TearDown() override {
-    for (DWORD launcher : RunningCopiesOf(install_.Launcher())) EndProcessTree(launcher);
-  }
+  void TearDown() override { EndEverythingRunningFrom(install_); }
 
   InstallFolder install_;
   ScopedEnvironmentVariable relaunchedLauncherArguments_{
-      L"STAND_IN_LAUNCHER_ARGS", L"--children 1 --grandchildren 1 --pid-file \"" + PidFile(install_).wstring() + L"\""};
+      L"STAND_IN_LAUNCHER_ARGS",
+      L"--children 1 --grandchildren 1 --pid-file \"" + install_.LauncherPidFile().wstring() + L"\""};
 };
+
+// What waits in the install folder as "app.asar.update".
+enum class Update { Archive, Absent, Empty, Folder };
 
 struct RunCase {
   const char* name;
-  bool oldArchivePresent;
-  bool updatePresent;
-  bool launcherPresent;
-  bool targetLockedThroughout;
-  DWORD exitCode;
-  std::string logPattern;            // the whole log, CR LF line ends
-  const wchar_t* messageBox;         // text under the caption "Ошибка"; nullptr: none
-  bool shellErrorDialog;             // the shell's own box for a file it cannot open
-  std::chrono::milliseconds pauses;  // from the first pause to the end of the run
-  bool archiveReplaced;
+  bool oldArchivePresent = true;
+  Update update = Update::Archive;
+  bool launcherPresent = true;
+  bool targetLockedThroughout = false;
+  DWORD exitCode = 0;
+  std::string logPattern;                     // the whole log, CR LF line ends
+  const wchar_t* messageBox = nullptr;        // text under the caption "Ошибка"; nullptr: none
+  bool shellErrorDialog = false;              // the shell's own box for a file it cannot open
+  std::chrono::milliseconds pauses = 4000ms;  // from the first pause to the end of the run
+  bool archiveReplaced = false;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -74,7 +72,9 @@ class UpdateRunOutcomeTest : public UpdateRunTest, public testing::WithParamInte
 TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
   const RunCase& run = GetParam();
   if (run.oldArchivePresent) install_.Write(L"app.asar", kOldArchive);
-  if (run.updatePresent) install_.Write(L"app.asar.update", kNewArchive);
+  if (run.update == Update::Archive) install_.Write(L"app.asar.update", kNewArchive);
+  if (run.update == Update::Empty) install_.Write(L"app.asar.update", "");
+  if (run.update == Update::Folder) fs::create_directory(install_.Resources() / L"app.asar.update");
   if (!run.launcherPresent) fs::remove(install_.Launcher());
   // Open without delete sharing, which no rename over the file can get past.
   const UniqueFileHandle lock(run.targetLockedThroughout
@@ -106,15 +106,15 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
   };
   EXPECT_EQ(install_.Read(L"app.asar"),
             run.archiveReplaced ? fileIf(true, kNewArchive) : fileIf(run.oldArchivePresent, kOldArchive));
-  EXPECT_EQ(install_.Read(L"app.asar.update"), fileIf(run.updatePresent && !run.archiveReplaced, kNewArchive));
+  // An update that is not used stays exactly as it was.
+  EXPECT_EQ(install_.Read(L"app.asar.update"),
+            run.update == Update::Empty ? fileIf(true, "")
+                                        : fileIf(run.update == Update::Archive && !run.archiveReplaced, kNewArchive));
+  EXPECT_EQ(fs::is_directory(install_.Resources() / L"app.asar.update"), run.update == Update::Folder);
   const bool relaunched = run.archiveReplaced && run.launcherPresent;
   EXPECT_EQ(RunningCopiesOf(install_.Launcher()).size(), relaunched ? 1u : 0u);
 
-  if (!DisplayAvailable()) {
-    EXPECT_TRUE(outcome.dialogs.empty());
-    if (run.messageBox || run.shellErrorDialog) GTEST_SKIP() << kNoDisplay;
-    return;
-  }
+  ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   if (run.messageBox) {
     ASSERT_EQ(outcome.dialogs.size(), 1u);
     EXPECT_EQ(outcome.dialogs[0].caption, kCaption);
@@ -131,18 +131,40 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, UpdateRunOutcomeTest,
     testing::Values(
-        RunCase{"NoOldArchive", false, true, true, false, 0, Literal(kSuccessLog), nullptr, false, 4000ms, true},
-        RunCase{"UpdateMissing", true, false, true, false, 1,
-                Literal(kStartLines + "Error: app.asar.update not found!\r\n"), L"Файл обновления не найден", false,
-                4000ms, false},
-        RunCase{
-            "TargetLockedLongerThanTheAttempts", true, true, true, true, 1,
-            Literal(kStartLines + "Replacing app.asar...\r\nFailed to replace app.asar after multiple attempts\r\n"),
-            L"Не удалось заменить app.asar", false, 6500ms, false},
-        RunCase{"LauncherMissing", true, true, false, false, 0,
-                Literal(kStartLines + "Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\n") +
-                    "Failed to launch launcher: [0-9]+\r\n" + Literal("=== Update completed successfully ===\r\n"),
-                nullptr, true, 4000ms, true}),
+        RunCase{.name = "NoOldArchive",
+                .oldArchivePresent = false,
+                .logPattern = Literal(kSuccessLog),
+                .archiveReplaced = true},
+        RunCase{.name = "UpdateMissing",
+                .update = Update::Absent,
+                .exitCode = 1,
+                .logPattern = Literal(kStartLines + "Error: app.asar.update not found!\r\n"),
+                .messageBox = L"Файл обновления не найден"},
+        // An interrupted download, and a folder where the file should be.
+        RunCase{.name = "UpdateEmpty",
+                .update = Update::Empty,
+                .exitCode = 1,
+                .logPattern = Literal(kStartLines + "Error: app.asar.update is not a usable archive!\r\n"),
+                .messageBox = L"Файл обновления повреждён"},
+        RunCase{.name = "UpdateIsAFolder",
+                .update = Update::Folder,
+                .exitCode = 1,
+                .logPattern = Literal(kStartLines + "Error: app.asar.update is not a usable archive!\r\n"),
+                .messageBox = L"Файл обновления повреждён"},
+        RunCase{.name = "TargetLockedLongerThanTheAttempts",
+                .targetLockedThroughout = true,
+                .exitCode = 1,
+                .logPattern = Literal(
+                    kStartLines + "Replacing app.asar...\r\nFailed to replace app.asar after multiple attempts\r\n"),
+                .messageBox = L"Не удалось заменить app.asar",
+                .pauses = 6500ms},
+        RunCase{.name = "LauncherMissing",
+                .launcherPresent = false,
+                .logPattern = Literal(kStartLines + "Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\n") +
+                              "Failed to launch launcher: [0-9]+\r\n" +
+                              Literal("=== Update completed successfully ===\r\n"),
+                .shellErrorDialog = true,
+                .archiveReplaced = true}),
     [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
 
 // The usual way: a running launcher starts the updater, and another launcher
@@ -185,7 +207,7 @@ TEST_F(UpdateRunTest, EndsEveryLauncherTreeButItselfReplacesTheArchiveAndRelaunc
   const auto relaunched = RunningCopiesOf(install_.Launcher());
   ASSERT_EQ(relaunched.size(), 1u);
   std::optional<std::string> pids;
-  EXPECT_TRUE(WaitUntil([&] { return (pids = ReadBytes(PidFile(install_))) && pids->ends_with('\n'); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return (pids = ReadBytes(install_.LauncherPidFile())) && pids->ends_with('\n'); }, 5s));
   EXPECT_EQ(pids, std::to_string(relaunched[0]) + "\r\n");
 }
 
@@ -211,10 +233,34 @@ TEST_F(UpdateRunTest, SecondUpdaterCannotOpenTheLogAndLeavesTheFirstAlone) {
   EXPECT_EQ(install_.Read(L"updater.log"), kSuccessLog);
   EXPECT_EQ(install_.Read(L"app.asar"), kNewArchive);
 
-  if (!DisplayAvailable()) GTEST_SKIP() << kNoDisplay;
+  ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(secondOutcome.dialogs.size(), 1u);
   EXPECT_EQ(secondOutcome.dialogs[0].caption, kCaption);
   EXPECT_EQ(secondOutcome.dialogs[0].text, L"Не удалось открыть лог-файл");
+}
+
+// A run ended from outside (its console closed, or killed) leaves every line
+// it wrote: here it is killed while it retries a replacement that cannot be done.
+TEST_F(UpdateRunTest, KilledRunLeavesEveryLineItWrote) {
+  install_.Write(L"app.asar", kOldArchive);
+  install_.Write(L"app.asar.update", kNewArchive);
+  const UniqueFileHandle lock(CreateFileW((install_.Resources() / L"app.asar").c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(lock);
+  const Process updater = StartUpdater(install_);
+  ASSERT_TRUE(updater);
+  const auto firstPause = WaitUntilLogHeld(install_, 10s);
+  ASSERT_TRUE(firstPause);
+
+  // The retries run from 4 s to 6.5 s after the first pause began.
+  std::this_thread::sleep_until(*firstPause + 5s);
+  ASSERT_TRUE(updater.IsRunning());
+  ASSERT_TRUE(TerminateProcess(updater.Get(), 9));
+  ASSERT_EQ(updater.WaitForExit(5s), 9u);
+
+  EXPECT_EQ(install_.Read(L"updater.log"), kStartLines + "Replacing app.asar...\r\n");
+  EXPECT_EQ(install_.Read(L"app.asar"), kOldArchive);
+  EXPECT_EQ(install_.Read(L"app.asar.update"), kNewArchive);
 }
 
 }  // namespace

@@ -4,9 +4,17 @@
 
 #include "unique_handle.h"
 #include "polling.h"
+#include "process_list.h"
+#include "process_tree.h"
 
 Process StartUpdater(const InstallFolder& install) {
   return Process::Start(BuiltProgram(L"updater.exe"), L"", install.Resources());
+}
+
+void EndEverythingRunningFrom(const InstallFolder& install) {
+  for (const auto& program : {install.Launcher(), install.Helper()}) {
+    for (DWORD process : RunningCopiesOf(program)) EndProcessTree(process);
+  }
 }
 
 std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,

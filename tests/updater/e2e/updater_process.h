@@ -9,6 +9,11 @@
 // bin/updater.exe, started in the install's resources folder as the launcher starts it.
 [[nodiscard]] Process StartUpdater(const InstallFolder& install);
 
+// Ends every process still running the install's launcher or helper, with
+// its descendants: what the updater started again, or failed to stop, which
+// the test did not start itself.
+void EndEverythingRunningFrom(const InstallFolder& install);
+
 // The updater creates its log without sharing and holds it so until its run
 // ends; the first moment another open is refused is the start of its first
 // pause. nullopt when that is not seen within `timeout`.

@@ -1,0 +1,87 @@
+// Whole updater runs against launchers whose processes start others while
+// they are being stopped: nothing of the old tree may be left afterwards.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "dialogs.h"
+#include "install_folder.h"
+#include "polling.h"
+#include "process_tree.h"
+#include "updater_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct RespawnCase {
+  const char* name;
+  const wchar_t* launcherArguments;
+  std::size_t descendantsAtStart;
+};
+
+void PrintTo(const RespawnCase& run, std::ostream* out) { *out << run.name; }
+
+class RespawningLauncherTest : public testing::TestWithParam<RespawnCase> {
+ protected:
+  void TearDown() override { EndEverythingRunningFrom(install_); }
+
+  InstallFolder install_;
+  // The launcher started again after the update has no helpers, so every
+  // helper still running afterwards belongs to the old tree.
+  ScopedEnvironmentVariable relaunchedLauncherArguments_{
+      L"STAND_IN_LAUNCHER_ARGS",
+      L"--children 0 --grandchildren 0 --pid-file \"" + install_.LauncherPidFile().wstring() + L"\""};
+};
+
+TEST_P(RespawningLauncherTest, UpdateEndsTheWholeOldTreeAndRelaunchesOnce) {
+  install_.Write(L"app.asar", "old");
+  install_.Write(L"app.asar.update", "new");
+  auto launcher = StartProcessTree(install_.Launcher(), GetParam().launcherArguments, GetParam().descendantsAtStart,
+                                   install_.Resources());
+  ASSERT_TRUE(launcher);
+
+  const Process updater = StartUpdater(install_);
+  ASSERT_TRUE(updater);
+  // A run that never ends is the fault this guards against: the bound is
+  // generous, a normal run takes a little over 4 s.
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  ASSERT_EQ(outcome.exitCode, 0u) << "the updater did not finish";
+  EXPECT_TRUE(outcome.dialogs.empty());
+  EXPECT_EQ(install_.Read(L"app.asar"), "new");
+
+  EXPECT_EQ(launcher->root.WaitForExit(0ms), 1u);
+  std::vector<DWORD> helpersLeft;
+  // Terminated processes may take a moment to leave the list.
+  EXPECT_TRUE(WaitUntil([&] { return (helpersLeft = RunningCopiesOf(install_.Helper())).empty(); }, 5s))
+      << helpersLeft.size() << " helpers of the old launcher still run";
+  std::optional<std::string> pids;
+  ASSERT_TRUE(WaitUntil([&] { return (pids = ReadBytes(install_.LauncherPidFile())) && pids->ends_with('\n'); }, 5s));
+  const auto launchers = RunningCopiesOf(install_.Launcher());
+  ASSERT_EQ(launchers.size(), 1u) << "only the relaunched launcher may run";
+  EXPECT_EQ(*pids, std::to_string(launchers[0]) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launchers, RespawningLauncherTest,
+    testing::Values(
+        // Restarts each helper (with its own child) as soon as it ends.
+        RespawnCase{.name = "RestartsItsHelpers",
+                    .launcherArguments = L"--children 3 --grandchildren 1 --restart-helpers 1",
+                    .descendantsAtStart = 6},
+        // Each helper starts another process every 100 ms.
+        RespawnCase{.name = "HelpersKeepSpawning",
+                    .launcherArguments = L"--children 2 --grandchildren 0 --helper-spawn-every-ms 100",
+                    .descendantsAtStart = 6},
+        // Helpers start processes as fast as they can, and the launcher restarts the helpers.
+        RespawnCase{
+            .name = "SpawnStorm",
+            .launcherArguments = L"--children 4 --grandchildren 0 --restart-helpers 1 --helper-spawn-every-ms 1",
+            .descendantsAtStart = 40}),
+    [](const testing::TestParamInfo<RespawnCase>& run) { return std::string(run.param.name); });
+
+}  // namespace
