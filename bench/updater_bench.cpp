@@ -1,5 +1,5 @@
-// Measures the updater under Wine: a whole successful run beyond its fixed
-// pauses, and the termination of a 30-process launcher tree.
+// Measures the updater under Wine: whole successful runs with a small and a
+// large launcher tree to stop, and KillProcess on its own on a large tree.
 #include <windows.h>
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "install_folder.h"
-#include "process_list.h"
 #include "process_termination.h"
 #include "process_tree.h"
 #include "toolhelp_process_table.h"
@@ -19,13 +18,21 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRepetitions = 5;
-constexpr double kFixedPausesMs = 4000;
+// Starting a few hundred processes under Wine takes tens of seconds.
+constexpr auto kTreeStartLimit = 180s;
 
-// Counts the snapshots a walk takes of the real process list.
+struct TreeShape {
+  const wchar_t* arguments;
+  std::size_t descendants;
+};
+constexpr TreeShape kSmallTree{L"--children 2 --grandchildren 0", 2};
+constexpr TreeShape kLargeTree{L"--children 20 --grandchildren 14", 20 + 20 * 14};
+
+// Counts what a KillProcess does to the real process list.
 class CountingProcessTable final : public ProcessTable {
  public:
   int snapshots = 0;
+  int pauses = 0;
 
   std::optional<std::vector<ProcessEntry>> TakeSnapshot() override {
     ++snapshots;
@@ -34,7 +41,10 @@ class CountingProcessTable final : public ProcessTable {
   void Terminate(std::uint32_t id) override { real_.Terminate(id); }
   void AwaitTerminated() override { real_.AwaitTerminated(); }
   std::uint32_t CurrentProcessId() override { return real_.CurrentProcessId(); }
-  void Pause(std::chrono::milliseconds duration) override { real_.Pause(duration); }
+  void Pause(std::chrono::milliseconds duration) override {
+    ++pauses;
+    real_.Pause(duration);
+  }
 
  private:
   ToolhelpProcessTable real_;
@@ -59,65 +69,68 @@ bool TreeIsGone(const ProcessTree& tree) {
   return gone;
 }
 
-// Ends what the updater started again, which this program did not start itself.
-void EndRelaunchedLaunchers(const InstallFolder& install) {
-  for (DWORD launcher : RunningCopiesOf(install.Launcher())) EndProcessTree(launcher);
+std::optional<ProcessTree> StartLauncherTree(const InstallFolder& install, const TreeShape& shape) {
+  auto tree = StartProcessTree(install.Launcher(), shape.arguments, shape.descendants, install.Root(), kTreeStartLimit);
+  if (!tree) std::fprintf(stderr, "the launcher tree of %zu processes did not start\n", shape.descendants + 1);
+  return tree;
 }
 
-int MeasureTermination(const wchar_t* shape, const wchar_t* arguments, std::size_t descendants) {
+// The whole run, pauses included: what the user waits for.
+int MeasureUpdateRun(const TreeShape& shape, int repetitions) {
   std::vector<double> times;
-  int snapshots = 0;
-  for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
     InstallFolder install;
-    auto tree = StartProcessTree(install.Launcher(), arguments, descendants, install.Root());
-    if (!tree) {
-      std::fprintf(stderr, "the launcher tree did not start\n");
+    install.Write(L"app.asar", "old archive");
+    install.Write(L"app.asar.update", "new archive");
+    const auto tree = StartLauncherTree(install, shape);
+    if (!tree) return 1;
+    const auto start = Clock::now();
+    const Process updater = StartUpdater(install);
+    const auto exitCode = updater.WaitForExit(120s);
+    times.push_back(Milliseconds(Clock::now() - start));
+    const bool gone = TreeIsGone(*tree);
+    EndEverythingRunningFrom(install);
+    if (exitCode != 0u || !gone) {
+      std::fprintf(stderr, "the update run failed or left part of the tree\n");
       return 1;
     }
+  }
+  std::printf("| updater.exe, successful run, launcher tree of %zu processes (median of %d) | %.0f ms | |\n",
+              shape.descendants + 1, repetitions, Median(times));
+  return 0;
+}
+
+int MeasureTermination(const TreeShape& shape, int repetitions) {
+  std::vector<double> times;
+  int snapshots = 0;
+  int pauses = 0;
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
+    InstallFolder install;
+    const auto tree = StartLauncherTree(install, shape);
+    if (!tree) return 1;
     CountingProcessTable table;
     const auto start = Clock::now();
     KillProcess(table, L"ZARVEN_LAUNCHER.exe");
     times.push_back(Milliseconds(Clock::now() - start));
     snapshots = table.snapshots;
+    pauses = table.pauses;
     if (!TreeIsGone(*tree)) {
       std::fprintf(stderr, "part of the launcher tree survived\n");
       return 1;
     }
   }
-  std::printf("| KillProcess, launcher tree of %zu processes (%ls) | %.0f ms | %d snapshots |\n", descendants + 1,
-              shape, Median(times), snapshots);
-  return 0;
-}
-
-int MeasureUpdateRun() {
-  std::vector<double> beyondPauses;
-  for (int repetition = 0; repetition < kRepetitions; ++repetition) {
-    InstallFolder install;
-    install.Write(L"app.asar", "old archive");
-    install.Write(L"app.asar.update", "new archive");
-    auto tree = StartProcessTree(install.Launcher(), L"--children 2 --grandchildren 1", 4, install.Root());
-    const auto start = Clock::now();
-    Process updater = StartUpdater(install);
-    const auto exitCode = updater.WaitForExit(30s);
-    beyondPauses.push_back(Milliseconds(Clock::now() - start) - kFixedPausesMs);
-    EndRelaunchedLaunchers(install);
-    if (!tree || exitCode != 0u) {
-      std::fprintf(stderr, "the update run failed\n");
-      return 1;
-    }
-  }
-  std::printf("| updater.exe, successful run with a launcher tree, beyond its 4 s of pauses | %.0f ms | |\n",
-              Median(beyondPauses));
+  std::printf("| KillProcess, launcher tree of %zu processes (median of %d) | %.0f ms | %d snapshots, %d pauses |\n",
+              shape.descendants + 1, repetitions, Median(times), snapshots, pauses);
   return 0;
 }
 
 }  // namespace
 
 int main() {
-  std::printf("| updater measure (median of %d) | time | walk |\n|---|---|---|\n", kRepetitions);
+  std::printf("| updater measure | time | walk |\n|---|---|---|\n");
   std::fflush(stdout);
-  if (MeasureUpdateRun() != 0) return 1;
-  if (MeasureTermination(L"29 children", L"--children 29 --grandchildren 0", 29) != 0) return 1;
-  if (MeasureTermination(L"5 children with 5 grandchildren each", L"--children 5 --grandchildren 5", 30) != 0) return 1;
+  if (MeasureUpdateRun(kSmallTree, 5) != 0) return 1;
+  if (MeasureUpdateRun(kLargeTree, 3) != 0) return 1;
+  if (MeasureTermination(kLargeTree, 3) != 0) return 1;
   return 0;
 }

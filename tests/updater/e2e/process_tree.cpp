@@ -5,7 +5,8 @@
 using namespace std::chrono_literals;
 
 std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program, const std::wstring& arguments,
-                                            std::size_t descendantCount, const std::filesystem::path& workingFolder) {
+                                            std::size_t descendantCount, const std::filesystem::path& workingFolder,
+                                            std::chrono::milliseconds timeout) {
   ProcessTree tree{Process::Start(program, arguments, workingFolder), {}};
   if (!tree.root) return std::nullopt;
   std::vector<ProcessEntry> descendants;
@@ -14,7 +15,7 @@ std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program
         descendants = DescendantsOf(ListProcesses(), tree.root.Id());
         return descendants.size() >= descendantCount;
       },
-      10s);
+      timeout);
   if (!complete) {
     EndProcessTree(tree.root.Id());
     return std::nullopt;

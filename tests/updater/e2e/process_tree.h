@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -22,10 +23,11 @@ struct ProcessTree {
 };
 
 // Starts `program` and waits until `descendantCount` descendants run under
-// it. nullopt (and nothing left running) when that does not happen in 10 s.
+// it. nullopt (and nothing left running) when that does not happen in time.
 [[nodiscard]] std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program,
                                                           const std::wstring& arguments, std::size_t descendantCount,
-                                                          const std::filesystem::path& workingFolder);
+                                                          const std::filesystem::path& workingFolder,
+                                                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Processes now running the executable at `program` (compared as files).
 [[nodiscard]] std::vector<DWORD> RunningCopiesOf(const std::filesystem::path& program);
