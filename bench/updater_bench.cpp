@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "install_folder.h"
@@ -33,13 +34,25 @@ class CountingProcessTable final : public ProcessTable {
  public:
   int snapshots = 0;
   int pauses = 0;
+  Clock::duration inSnapshots{}, inTerminate{}, inAwait{};
 
   std::optional<std::vector<ProcessEntry>> TakeSnapshot() override {
     ++snapshots;
-    return real_.TakeSnapshot();
+    const auto start = Clock::now();
+    auto snapshot = real_.TakeSnapshot();
+    inSnapshots += Clock::now() - start;
+    return snapshot;
   }
-  void Terminate(std::uint32_t id) override { real_.Terminate(id); }
-  void AwaitTerminated() override { real_.AwaitTerminated(); }
+  void Terminate(std::uint32_t id) override {
+    const auto start = Clock::now();
+    real_.Terminate(id);
+    inTerminate += Clock::now() - start;
+  }
+  void AwaitTerminated() override {
+    const auto start = Clock::now();
+    real_.AwaitTerminated();
+    inAwait += Clock::now() - start;
+  }
   std::uint32_t CurrentProcessId() override { return real_.CurrentProcessId(); }
   void Pause(std::chrono::milliseconds duration) override {
     ++pauses;
@@ -114,6 +127,8 @@ int MeasureTermination(const TreeShape& shape, int repetitions) {
     times.push_back(Milliseconds(Clock::now() - start));
     snapshots = table.snapshots;
     pauses = table.pauses;
+    std::fprintf(stderr, "snapshots %.0f ms, terminate %.0f ms, await %.0f ms\n", Milliseconds(table.inSnapshots),
+                 Milliseconds(table.inTerminate), Milliseconds(table.inAwait));
     if (!TreeIsGone(*tree)) {
       std::fprintf(stderr, "part of the launcher tree survived\n");
       return 1;
@@ -129,8 +144,10 @@ int MeasureTermination(const TreeShape& shape, int repetitions) {
 int main() {
   std::printf("| updater measure | time | walk |\n|---|---|---|\n");
   std::fflush(stdout);
+  if (std::getenv("ONLY_KILL") == nullptr) {
   if (MeasureUpdateRun(kSmallTree, 5) != 0) return 1;
   if (MeasureUpdateRun(kLargeTree, 3) != 0) return 1;
+  }
   if (MeasureTermination(kLargeTree, 3) != 0) return 1;
   return 0;
 }

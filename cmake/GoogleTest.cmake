@@ -7,10 +7,30 @@ include(GoogleTest)
 
 # Adds a GoogleTest program and registers its tests with CTest. Windows test
 # programs are listed at test time, through Wine.
+#
+# TIME_LIMIT: seconds one test of the program may take (default 30), sized to
+# what its tests do; under Wine the log then shows what still ran.
+# OWN_WINE_PREFIX: each test (and the listing) runs in a Wine prefix of its
+# own; for tests that start process trees or stop processes by name.
 function(add_project_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_WINE_PREFIX" "TIME_LIMIT" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
+  if(NOT ARG_TIME_LIMIT)
+    set(ARG_TIME_LIMIT 30)
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main project_options)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${ARG_PROPERTIES})
+  if(CMAKE_CROSSCOMPILING)
+    set(own_prefix)
+    if(ARG_OWN_WINE_PREFIX)
+      set(own_prefix OWN_PREFIX)
+      # A prefix of its own starts a server and Wine's system processes too.
+      list(APPEND ARG_PROPERTIES PROCESSORS 2)
+    endif()
+    wine_test_command(emulator TIME_LIMIT ${ARG_TIME_LIMIT} ${own_prefix})
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${emulator})
+  endif()
+  # CTest's timeout is the backstop for the time limit (and prefix set-up).
+  math(EXPR timeout "${ARG_TIME_LIMIT} + 30")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 90
+                       PROPERTIES TIMEOUT ${timeout} ${ARG_PROPERTIES})
 endfunction()

@@ -1,12 +1,21 @@
-#include <atomic>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "process_runner.h"
 
-std::filesystem::path UniqueTempPath(std::string_view prefix) {
-  static const unsigned long long processTag = std::random_device()();
-  static std::atomic<unsigned> counter = 0;
-  return std::filesystem::temp_directory_path() /
-         (std::string(prefix) + "-" + std::to_string(processTag) + "-" + std::to_string(counter++) + ".txt");
+// Random rather than counted from the process: Wine hands out the same process
+// identifiers run after run, and files of an earlier, killed run may remain.
+ScopedTempFile::ScopedTempFile(std::string_view prefix) {
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = std::filesystem::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(random()) + ".txt");
+    if (CreateNewFile(path_)) return;
+  }
+  throw std::runtime_error("cannot create a temporary file");
+}
+
+ScopedTempFile::~ScopedTempFile() {
+  std::error_code ignored;
+  std::filesystem::remove(path_, ignored);
 }

@@ -49,5 +49,20 @@ ChildOutcome RunChild(const ChildLaunch& launch);
 // The folder of the running test program, where the programs under test lie.
 std::filesystem::path TestProgramDirectory();
 std::filesystem::path ProgramPath(std::string_view baseName);
-// A file name in the temporary folder that no other test uses.
-std::filesystem::path UniqueTempPath(std::string_view prefix);
+// An empty file in the temporary folder under a random name, created for this
+// object alone (never one that already exists) and removed with it, whatever
+// the test's outcome.
+class ScopedTempFile {
+ public:
+  explicit ScopedTempFile(std::string_view prefix);
+  ~ScopedTempFile();
+  ScopedTempFile(const ScopedTempFile&) = delete;
+  ScopedTempFile& operator=(const ScopedTempFile&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Creates the file only if nothing exists under that name yet.
+bool CreateNewFile(const std::filesystem::path& path);

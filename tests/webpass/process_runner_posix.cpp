@@ -99,11 +99,16 @@ NativeString NativeFromUtf8(std::string_view utf8) { return NativeString(utf8); 
 
 NativeString InvalidUnicodeValue() { return "12\xED\xA0\x80"; }
 
+bool CreateNewFile(const std::filesystem::path& path) {
+  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  return file.Get() != -1;
+}
+
 ChildOutcome RunChild(const ChildLaunch& launch) {
   ChildOutcome outcome;
   Pipe out = MakePipe();
   Pipe err = MakePipe();
-  const std::filesystem::path outFile = UniqueTempPath("child-stdout");
+  const ScopedTempFile outFile("child-stdout");
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -112,7 +117,8 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
       posix_spawn_file_actions_adddup2(&actions, out.write.Get(), STDOUT_FILENO);
       break;
     case ChildStdout::File:
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
       break;
     case ChildStdout::ClosedByReader:
       out.read.Close();
@@ -147,8 +153,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   if (outReader.joinable()) outReader.join();
   errReader.join();
   if (launch.stdoutMode == ChildStdout::File) {
-    outcome.out = ReadFile(outFile);
-    std::filesystem::remove(outFile);
+    outcome.out = ReadFile(outFile.Path());
   }
   return outcome;
 }

@@ -106,12 +106,17 @@ NativeString NativeFromUtf8(std::string_view utf8) {
 
 NativeString InvalidUnicodeValue() { return L"12\xD800"; }
 
+bool CreateNewFile(const std::filesystem::path& path) {
+  const Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.Get() != INVALID_HANDLE_VALUE;
+}
+
 ChildOutcome RunChild(const ChildLaunch& launch) {
   ChildOutcome outcome;
   Pipe err = MakePipe();
   Pipe out;
-  Handle outFile;
-  const std::filesystem::path outPath = UniqueTempPath("child-stdout");
+  const ScopedTempFile outFile("child-stdout");
+  const std::filesystem::path& outPath = outFile.Path();
   switch (launch.stdoutMode) {
     case ChildStdout::Pipe:
       out = MakePipe();
@@ -166,7 +171,6 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   errReader.join();
   if (launch.stdoutMode == ChildStdout::File) {
     outcome.out = ReadFile(outPath);
-    std::filesystem::remove(outPath);
   }
   return outcome;
 }

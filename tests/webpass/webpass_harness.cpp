@@ -59,7 +59,8 @@ std::vector<std::string> WebpassRun::Misuses() const {
 }
 
 WebpassRun RunWebpass(const WebpassSetup& setup) {
-  const std::filesystem::path tracePath = UniqueTempPath("standin-trace");
+  const ScopedTempFile traceFile("standin-trace");
+  const std::filesystem::path& tracePath = traceFile.Path();
   ChildLaunch launch{ProgramPath("webpass"), {}, setup.stdoutMode};
   launch.environment = {
       {"STEAM_STANDIN_TRACE", tracePath.native()},
@@ -73,7 +74,6 @@ WebpassRun RunWebpass(const WebpassSetup& setup) {
   WebpassRun run;
   run.process = RunChild(launch);
   run.trace = ReadTrace(tracePath);
-  std::filesystem::remove(tracePath);
   return run;
 }
 

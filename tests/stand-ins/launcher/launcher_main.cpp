@@ -28,13 +28,13 @@ std::wstring EnvironmentVariable(const wchar_t* name) {
 }
 
 // The started process, or an empty handle (with the reason on standard error).
-UniqueProcessHandle Start(const std::wstring& program, const std::wstring& arguments,
-                          const std::wstring& workingFolder) {
+UniqueProcessHandle Start(const std::wstring& program, const std::wstring& arguments, const std::wstring& workingFolder,
+                          DWORD creationFlags) {
   std::wstring commandLine = L"\"" + program + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started)) {
     std::fwprintf(stderr, L"cannot start %ls: error %lu\n", program.c_str(), GetLastError());
     return {};
@@ -47,6 +47,10 @@ UniqueProcessHandle Start(const std::wstring& program, const std::wstring& argum
 // the stand-in must not end on one meant for the updater beside it. Unlike
 // ignoring Ctrl+C altogether, a handler is not inherited by what it starts.
 BOOL WINAPI IgnoreCtrlC(DWORD ctrlType) { return ctrlType == CTRL_C_EVENT; }
+
+// Helpers get no console, as a window program's helpers have none: a Ctrl+C
+// sent to the console could otherwise end one before its handler is in place.
+constexpr DWORD kHelperCreationFlags = DETACHED_PROCESS;
 
 bool AppendOwnId(const std::wstring& pidFile) {
   std::ofstream file(std::filesystem::path(pidFile), std::ios::app);
@@ -77,9 +81,9 @@ DWORD WaitForAnyOf(const std::vector<HANDLE>& handles, DWORD timeoutMs) {
     const DWORD woken = WaitForAnyOf(waitFor, spawnEvery);
     if (woken == WAIT_TIMEOUT) {
       // A helper of its own that only waits: the storm grows wide, not deep.
-      const UniqueProcessHandle spawned = Start(helper, L"--children 0 --grandchildren 0", {});
+      const UniqueProcessHandle spawned = Start(helper, L"--children 0 --grandchildren 0", {}, kHelperCreationFlags);
     } else if (woken < WAIT_OBJECT_0 + waitFor.size()) {
-      UniqueProcessHandle restarted = Start(helper, helperArguments, {});
+      UniqueProcessHandle restarted = Start(helper, helperArguments, {}, kHelperCreationFlags);
       if (restarted) helpers[woken - WAIT_OBJECT_0] = std::move(restarted);
     } else {
       Sleep(10);
@@ -110,11 +114,11 @@ int main() {
   bool started = true;
   std::vector<UniqueProcessHandle> helpers;
   for (int child = 0; child < options->children; ++child) {
-    helpers.push_back(Start(helper, helperArguments, {}));
+    helpers.push_back(Start(helper, helperArguments, {}, kHelperCreationFlags));
     started = helpers.back() && started;
   }
   if (!options->startProgram.empty()) {
-    started = static_cast<bool>(Start(options->startProgram, {}, options->startIn)) && started;
+    started = static_cast<bool>(Start(options->startProgram, {}, options->startIn, 0)) && started;
   }
   if (!options->pidFile.empty() && !AppendOwnId(options->pidFile)) {
     std::fwprintf(stderr, L"cannot append to %ls\n", options->pidFile.c_str());

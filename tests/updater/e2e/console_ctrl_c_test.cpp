@@ -59,15 +59,18 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   ASSERT_TRUE(firstPause);
   if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << kNoConsole;
   ASSERT_LT(std::chrono::steady_clock::now() - *firstPause, 1500ms) << "Ctrl+C came too late to hit the first pause";
+  auto logReleased = WhenLogReleased(install, 30s);
   const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const auto runEnded = logReleased.get();
+  ASSERT_TRUE(runEnded);
 
   EXPECT_EQ(outcome.exitCode, 1u);
   EXPECT_EQ(install.Read(L"updater.log"),
             "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
             "Failed to replace app.asar after multiple attempts\r\n");
   // Both fixed pauses in full, and no 500 ms retry pause after them.
-  EXPECT_GE(outcome.ended - *firstPause, 3970ms);
-  EXPECT_LT(outcome.ended - *firstPause, 4400ms);
+  EXPECT_GE(*runEnded - *firstPause, 3970ms);
+  EXPECT_LT(*runEnded - *firstPause, 4400ms);
   EXPECT_EQ(install.Read(L"app.asar"), "old");
   EXPECT_EQ(install.Read(L"app.asar.update"), "new");
   EXPECT_TRUE(launcher->root.IsRunning());

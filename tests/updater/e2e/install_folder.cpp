@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "module_folder.h"
@@ -15,19 +16,34 @@ fs::path BuiltProgram(const wchar_t* fileName) { return fs::path(ModuleFolder())
 
 namespace {
 
-fs::path NewFolderName() {
-  static std::atomic<int> counter{0};
-  return fs::temp_directory_path() /
-         (L"updater-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
+// Random rather than named after the process: Wine hands out the same
+// process identifiers run after run, and a folder a killed test left behind
+// must not be taken over by the next one.
+fs::path NewFolder() {
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t name[32];
+    std::swprintf(name, std::size(name), L"updater-e2e-%016llx", static_cast<unsigned long long>(random()));
+    // Only a folder this call created counts: an existing one is someone else's.
+    if (const fs::path folder = fs::temp_directory_path() / name; fs::create_directory(folder)) return folder;
+  }
+  throw std::runtime_error("cannot create a new install folder");
 }
 
 }  // namespace
 
-InstallFolder::InstallFolder(const wchar_t* launcherFileName) : root_(NewFolderName()) {
-  fs::create_directories(Resources());
-  launcher_ = root_ / launcherFileName;
-  fs::copy_file(BuiltProgram(L"ZARVEN_LAUNCHER.exe"), launcher_);
-  fs::copy_file(BuiltProgram(L"launcher_helper.exe"), Helper());
+InstallFolder::InstallFolder(const wchar_t* launcherFileName) : root_(NewFolder()) {
+  try {
+    fs::create_directory(Resources());
+    launcher_ = root_ / launcherFileName;
+    fs::copy_file(BuiltProgram(L"ZARVEN_LAUNCHER.exe"), launcher_);
+    fs::copy_file(BuiltProgram(L"launcher_helper.exe"), Helper());
+  } catch (...) {
+    // No destructor runs for a half-built object.
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+    throw;
+  }
 }
 
 InstallFolder::~InstallFolder() {

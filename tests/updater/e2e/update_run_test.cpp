@@ -87,16 +87,19 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
   const auto firstPause = WaitUntilLogHeld(install_, 10s);
   ASSERT_TRUE(firstPause) << "updater.exe never held its log";
+  auto logReleased = WhenLogReleased(install_, 30s);
   std::optional<std::string> logWhileBoxOpen;
   const Outcome outcome =
       AnswerDialogsUntilExit(updater, 30s, [&] { logWhileBoxOpen = install_.Read(L"updater.log"); });
+  const auto runEnded = logReleased.get();
 
   ASSERT_EQ(outcome.exitCode, run.exitCode);
   const auto log = install_.Read(L"updater.log");
   ASSERT_TRUE(log);
   EXPECT_TRUE(std::regex_match(*log, std::regex(run.logPattern))) << *log;
 
-  const auto runTime = outcome.ended - *firstPause;
+  ASSERT_TRUE(runEnded) << "the log was never closed";
+  const auto runTime = *runEnded - *firstPause;
   EXPECT_GE(runTime, run.pauses - 30ms);
   // The next retry would come 500 ms later.
   EXPECT_LT(runTime, run.pauses + 400ms);

@@ -17,17 +17,29 @@ void EndEverythingRunningFrom(const InstallFolder& install) {
   }
 }
 
+namespace {
+
+bool LogHeld(const InstallFolder& install) {
+  const UniqueFileHandle probe(CreateFileW((install.Resources() / L"updater.log").c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+  return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeldIs(bool held, const InstallFolder& install,
+                                                                        std::chrono::milliseconds timeout) {
+  if (!WaitUntil([&] { return LogHeld(install) == held; }, timeout)) return std::nullopt;
+  return std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
 std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
                                                                       std::chrono::milliseconds timeout) {
-  const auto log = install.Resources() / L"updater.log";
-  const bool held = WaitUntil(
-      [&] {
-        const UniqueFileHandle probe(CreateFileW(log.c_str(), GENERIC_READ,
-                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                 OPEN_EXISTING, 0, nullptr));
-        return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
-      },
-      timeout);
-  if (!held) return std::nullopt;
-  return std::chrono::steady_clock::now();
+  return WaitUntilLogHeldIs(true, install, timeout);
+}
+
+std::future<std::optional<std::chrono::steady_clock::time_point>> WhenLogReleased(const InstallFolder& install,
+                                                                                  std::chrono::milliseconds timeout) {
+  return std::async(std::launch::async, [&install, timeout] { return WaitUntilLogHeldIs(false, install, timeout); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <future>
 #include <optional>
 
 #include "install_folder.h"
@@ -19,3 +20,9 @@ void EndEverythingRunningFrom(const InstallFolder& install);
 // pause. nullopt when that is not seen within `timeout`.
 [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
                                                                                     std::chrono::milliseconds timeout);
+
+// The moment a run that holds its log closes it: its work is done, before any
+// box comes up, so the time is free of how long a window takes to appear.
+// Watched on a thread of its own while the test answers the run's boxes.
+[[nodiscard]] std::future<std::optional<std::chrono::steady_clock::time_point>> WhenLogReleased(
+    const InstallFolder& install, std::chrono::milliseconds timeout);
