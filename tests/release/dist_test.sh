@@ -75,14 +75,15 @@ trap 'rm -rf "$zipped" "$elsewhere"' EXIT
 mkdir "$elsewhere/other-sources"
 git ls-files -z -co --exclude-standard \
   | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C "$elsewhere/other-sources"
-started=$SECONDS
 (
   cd "$elsewhere/other-sources"
   export SOURCE_DATE_EPOCH=$commit_time
+  started=$SECONDS
   cmake --preset windows -B "$elsewhere/another-build" >/dev/null
+  configured=$SECONDS
   cmake --build "$elsewhere/another-build" --target dist
+  echo "second build: configured in $((configured - started)) s, built in $((SECONDS - configured)) s"
 )
-echo "second build: $((SECONDS - started)) s"
 rebuilt=$elsewhere/other-sources/dist
 check "the rebuilt dist/ holds the same files" test "$(listing "$rebuilt")" = "$(listing "$dist")"
 for file in $(listing "$dist"); do
@@ -90,7 +91,7 @@ for file in $(listing "$dist"); do
     echo "ok   $file is byte-identical"
   else
     echo "FAIL $file differs (offset, value here, value rebuilt; octal):"
-    cmp -l "$dist/$file" "$rebuilt/$file" | head -n 8 | sed 's/^/       /'
+    { cmp -l "$dist/$file" "$rebuilt/$file" || true; } | head -n 8 | sed 's/^/       /' || true
     failures=$((failures + 1))
   fi
 done
