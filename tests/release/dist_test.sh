@@ -42,8 +42,9 @@ unzip -q "$dist/$zip_name" -d "$zipped"
 for file in updater.exe webpass.exe NOTICES.txt SHA256SUMS; do
   check "the zip's $file is dist/'s" cmp -s "$zipped/$file" "$dist/$file"
 done
-# Zip times have a resolution of 2 s and no time zone; the packing writes UTC.
-expected_time=$(date -u -d "@$((commit_time / 2 * 2))" +%Y%m%d.%H%M%S)
+# Zip times have a resolution of 2 s (zip rounds an odd second up) and no
+# time zone; the packing writes UTC.
+expected_time=$(date -u -d "@$(((commit_time + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
 check "every zip entry is dated at the commit ($expected_time), read-write for its owner, no extra fields" \
   bash -c "unzip -Z -T '$dist/$zip_name' | awk '/^-/ { if (\$1 != \"-rw-r--r--\" || \$7 != \"$expected_time\") bad = 1; n++ }
                                               END { exit bad || n != 4 }' \
