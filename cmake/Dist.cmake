@@ -1,5 +1,6 @@
-# `dist` target: the shipped programs, their checksums and a versioned zip in
-# the source tree's dist/ folder.
+# `dist` target: the shipped programs, their third-party notices, checksums
+# and a versioned zip in the source tree's dist/ folder. The same commit gives
+# the same bytes on any machine with the same toolchain (tools/pack-dist).
 set(DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 set(DIST_ZIP zarven-tools-${PROJECT_VERSION}-win64.zip)
 
@@ -7,9 +8,8 @@ add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${DIST_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DIST_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:updater> $<TARGET_FILE:webpass> ${DIST_DIR}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${DIST_DIR} sha256sum updater.exe webpass.exe > ${DIST_DIR}/SHA256SUMS
-  COMMAND ${CMAKE_COMMAND} -E chdir ${DIST_DIR}
-          ${CMAKE_COMMAND} -E tar cf ${DIST_ZIP} --format=zip updater.exe webpass.exe SHA256SUMS
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/notices ${CMAKE_CXX_COMPILER} ${DIST_DIR}/NOTICES.txt
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/pack-dist ${DIST_DIR} ${DIST_ZIP}
   DEPENDS updater webpass
   VERBATIM
   COMMENT "Packing ${DIST_DIR}/${DIST_ZIP}")

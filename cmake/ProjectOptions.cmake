@@ -16,10 +16,12 @@ if(WIN32)
     UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
 endif()
 
-# Shipped programs carry no symbols.
+# Shipped programs carry no symbols, and no link time: the PE header's time
+# stamp (and the checksum over it) would otherwise differ on every build, so
+# nobody could rebuild a release and compare. The stamp stays 0.
 function(ship_program target)
   if(WIN32)
-    target_link_options(${target} PRIVATE -s)
+    target_link_options(${target} PRIVATE -s LINKER:--no-insert-timestamp)
   endif()
 endfunction()
 

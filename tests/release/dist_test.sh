@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Usage: tests/release/dist_test.sh
+# Builds the release into dist/ and checks what it holds; then builds it again
+# from a copy of the sources in another folder, into another build folder, a
+# while later, and expects the same bytes. Only the shipped programs are built
+# the second time.
+set -euo pipefail
+export LC_ALL=C
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  if "${@:2}"; then
+    echo "ok   $1"
+  else
+    echo "FAIL $1"
+    failures=$((failures + 1))
+  fi
+}
+
+# The release time must come from the commit here, not from the caller.
+unset SOURCE_DATE_EPOCH
+commit_time=$(git log -1 --format=%ct)
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target dist
+dist=$root/dist
+zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip)
+
+echo "== what dist/ holds"
+listing() { (cd "$1" && ls -A); }
+check "dist/ holds the programs, notices, checksums and zip" \
+  test "$(listing "$dist" | tr '\n' ' ')" = "NOTICES.txt SHA256SUMS updater.exe webpass.exe $zip_name "
+check "SHA256SUMS lists every other file of the zip, and they match" \
+  bash -c "cd '$dist' && test \"\$(cut -c67- SHA256SUMS | tr '\n' ' ')\" = 'updater.exe webpass.exe NOTICES.txt ' \
+           && sha256sum --quiet -c SHA256SUMS"
+check "the zip holds the four files in a fixed order" \
+  test "$(unzip -Z1 "$dist/$zip_name" | tr '\n' ' ')" = "updater.exe webpass.exe NOTICES.txt SHA256SUMS "
+zipped=$(mktemp -d)
+trap 'rm -rf "$zipped"' EXIT
+unzip -q "$dist/$zip_name" -d "$zipped"
+for file in updater.exe webpass.exe NOTICES.txt SHA256SUMS; do
+  check "the zip's $file is dist/'s" cmp -s "$zipped/$file" "$dist/$file"
+done
+# Zip times have a resolution of 2 s (zip rounds an odd second up) and no
+# time zone; the packing writes UTC.
+expected_time=$(date -u -d "@$(((commit_time + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
+check "every zip entry is dated at the commit ($expected_time), read-write for its owner, no extra fields" \
+  bash -c "unzip -Z -T '$dist/$zip_name' | awk '/^-/ { if (\$1 != \"-rw-r--r--\" || \$7 != \"$expected_time\") bad = 1; n++ }
+                                              END { exit bad || n != 4 }' \
+           && ! unzip -Z -v '$dist/$zip_name' | grep -q 'length of extra field: *[1-9]'"
+for program in updater.exe webpass.exe; do
+  check "$program carries no link time stamp" \
+    bash -c "x86_64-w64-mingw32-objdump -p '$dist/$program' | grep -q '^Time/Date.*1970'"
+done
+
+# The notices: the copyright files of the packages holding the runtime
+# libraries, whole, among them the exception that lets the programs link
+# libstdc++ and libgcc, and winpthreads' licence.
+contains_file() { perl -0777 -e 'open my $a, "<", $ARGV[0]; open my $b, "<", $ARGV[1];
+                                 exit(index(scalar <$a>, scalar <$b>) < 0)' "$1" "$2"; }
+for package_file in gcc-mingw-w64-base/copyright mingw-w64-x86-64-dev/copyright; do
+  check "NOTICES.txt holds /usr/share/doc/$package_file whole" \
+    contains_file "$dist/NOTICES.txt" "/usr/share/doc/$package_file"
+done
+check "NOTICES.txt holds the GCC Runtime Library Exception and winpthreads' licence" \
+  bash -c "grep -q 'GCC RUNTIME LIBRARY EXCEPTION' '$dist/NOTICES.txt' \
+           && grep -q '^Files: mingw-w64-libraries/winpthreads/\*' '$dist/NOTICES.txt'"
+
+echo "== the same release from another folder"
+elsewhere=$(mktemp -d /tmp/zarven-rebuild.XXXXXX)
+trap 'rm -rf "$zipped" "$elsewhere"' EXIT
+# The sources as they are now, committed or not (without build/ and dist/),
+# so the comparison holds while working. Without .git there, the release time
+# comes as SOURCE_DATE_EPOCH; the checks above show what git gives.
+mkdir "$elsewhere/other-sources"
+git ls-files -z -co --exclude-standard \
+  | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C "$elsewhere/other-sources"
+(
+  cd "$elsewhere/other-sources"
+  export SOURCE_DATE_EPOCH=$commit_time
+  started=$SECONDS
+  cmake --preset windows -B "$elsewhere/another-build" >/dev/null
+  configured=$SECONDS
+  cmake --build "$elsewhere/another-build" --target dist
+  echo "second build: configured in $((configured - started)) s, built in $((SECONDS - configured)) s"
+)
+rebuilt=$elsewhere/other-sources/dist
+check "the rebuilt dist/ holds the same files" test "$(listing "$rebuilt")" = "$(listing "$dist")"
+for file in $(listing "$dist"); do
+  if cmp -s "$dist/$file" "$rebuilt/$file"; then
+    echo "ok   $file is byte-identical"
+  else
+    echo "FAIL $file differs (offset, value here, value rebuilt; octal):"
+    { cmp -l "$dist/$file" "$rebuilt/$file" || true; } | head -n 8 | sed 's/^/       /' || true
+    failures=$((failures + 1))
+  fi
+done
+check "and has the same modes and times" \
+  test "$(cd "$dist" && stat -c '%n %a %Y' *)" = "$(cd "$rebuilt" && stat -c '%n %a %Y' *)"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures release check(s) failed"
+  exit 1
+fi
+echo "the release is what it should be, and rebuilds to the same bytes"

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Usage: tests/release/sign_test.sh
+# Signs copies of dist/ with a throwaway certificate made here: the signed
+# programs verify against it, the checksums and zip follow them, the programs
+# still run under Wine; every failure leaves the release as it was.
+set -euo pipefail
+export LC_ALL=C
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  if "${@:2}"; then
+    echo "ok   $1"
+  else
+    echo "FAIL $1"
+    failures=$((failures + 1))
+  fi
+}
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target dist program_resources_tests steam_api_standin
+dist=$root/dist
+zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip)
+bin=$root/build/windows/bin
+# A prefix of its own: these runs never meet a test run's processes. No
+# display, so a message box fails at once instead of waiting.
+wine_run=$root/build/windows/wine-run
+export ZARVEN_WINEPREFIX=$root/build/windows/sign-test-wineprefix
+unset DISPLAY
+
+work=$(mktemp -d /tmp/zarven-sign-test.XXXXXX)
+finish() {
+  WINEPREFIX=$ZARVEN_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+cp -a "$dist" "$work/unsigned"
+
+echo "== a throwaway code-signing certificate"
+keys=$work/keys
+mkdir "$keys"
+password="throwaway-$RANDOM-$RANDOM"
+printf '%s\n' "$password" >"$keys/password"
+echo "not the password" >"$keys/wrong-password"
+make_certificate() {  # make_certificate NAME
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Zarven release test $1" \
+    -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" \
+    -keyout "$keys/$1.key" -out "$keys/$1.pem" 2>/dev/null
+  openssl pkcs12 -export -inkey "$keys/$1.key" -in "$keys/$1.pem" -out "$keys/$1.p12" \
+    -passout "file:$keys/password"
+}
+make_certificate signer
+make_certificate stranger
+# A certificate that cannot sign: no private key with it.
+openssl pkcs12 -export -nokeys -in "$keys/signer.pem" -out "$keys/no-key.p12" -passout "file:$keys/password"
+head -c 2000 /dev/urandom >"$keys/not-pkcs12.p12"
+
+# Stand-ins for osslsigncode, first on PATH: one records its arguments and
+# signs without the time stamp (no network here), one fails on webpass.exe
+# after updater.exe was signed.
+fakes=$work/fakes
+mkdir -p "$fakes/recording" "$fakes/failing-second"
+real_osslsigncode=$(command -v osslsigncode)
+cat >"$fakes/recording/osslsigncode" <<EOF
+#!/usr/bin/env bash
+printf '%s\n' "\$@" >>"$work/osslsigncode-arguments"
+arguments=()
+while [ \$# -gt 0 ]; do
+  if [ "\$1" = -ts ]; then shift 2; else arguments+=("\$1"); shift; fi
+done
+exec "$real_osslsigncode" "\${arguments[@]}"
+EOF
+cat >"$fakes/failing-second/osslsigncode" <<EOF
+#!/usr/bin/env bash
+case "\$*" in
+  *webpass.exe*) echo "Failed to write the signature"; echo Failed; exit 255 ;;
+esac
+exec "$real_osslsigncode" "\$@"
+EOF
+chmod +x "$fakes/recording/osslsigncode" "$fakes/failing-second/osslsigncode"
+
+# Names, sizes, modes, times and bytes of every file of a release folder.
+same_release() {
+  [ "$(cd "$1" && stat -c '%n %s %a %Y' *)" = "$(cd "$2" && stat -c '%n %s %a %Y' *)" ] || return 1
+  for file in "$1"/*; do cmp -s "$file" "$2/$(basename "$file")" || return 1; done
+}
+all_output=$work/all-output
+touch "$all_output"
+
+echo "== failures leave the release as it was"
+missing=$keys/nothing-here
+# case | certificate | password file | more options | path on PATH first | expected error
+failure_cases=(
+  "wrong password|$keys/signer.p12|$keys/wrong-password|||wrong password for"
+  "certificate missing|$missing.p12|$keys/password|||does not exist"
+  "password file missing|$keys/signer.p12|$missing|||does not exist"
+  "certificate is a folder|$keys|$keys/password|||cannot be read"
+  "password file is a folder|$keys/signer.p12|$keys|||cannot be read"
+  "certificate without a private key|$keys/no-key.p12|$keys/password|||holds no private key"
+  "not a PKCS#12 file|$keys/not-pkcs12.p12|$keys/password|||is not a PKCS#12 file"
+  "second program fails after the first was signed|$keys/signer.p12|$keys/password||$fakes/failing-second|cannot sign webpass.exe"
+  "time-stamp option without a URL|$keys/signer.p12|$keys/password|--timestamp||needs a URL"
+)
+# Root reads files whatever their mode; another user can see this case.
+if [ "$(id -u)" -ne 0 ]; then
+  cp "$keys/signer.p12" "$keys/unreadable.p12"
+  chmod 000 "$keys/unreadable.p12"
+  failure_cases+=("certificate unreadable|$keys/unreadable.p12|$keys/password|||cannot be read")
+fi
+for failure_case in "${failure_cases[@]}"; do
+  IFS='|' read -r name certificate password_file options path_first expected <<<"$failure_case"
+  release=$work/release-$RANDOM
+  cp -a "$work/unsigned" "$release"
+  status=0
+  # shellcheck disable=SC2086  # options is one word or none
+  PATH=${path_first:+$path_first:}$PATH tools/sign "$certificate" "$password_file" $options --dist "$release" \
+    >"$work/stdout" 2>"$work/stderr" || status=$?
+  cat "$work/stdout" "$work/stderr" >>"$all_output"
+  if [ $status -ne 0 ] && [ ! -s "$work/stdout" ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] \
+     && grep -qF "$expected" "$work/stderr" && same_release "$release" "$work/unsigned"; then
+    echo "ok   $name: $(cat "$work/stderr")"
+  else
+    echo "FAIL $name: status $status, release unchanged: $(same_release "$release" "$work/unsigned" && echo yes || echo no)"
+    sed 's/^/       /' "$work/stdout" "$work/stderr"
+    failures=$((failures + 1))
+  fi
+  rm -rf "$release"
+done
+
+echo "== the time-stamp server reaches osslsigncode"
+stamped=$work/stamped
+cp -a "$work/unsigned" "$stamped"
+timestamp_url=http://timestamp.test/rfc3161
+PATH=$fakes/recording:$PATH tools/sign "$keys/signer.p12" "$keys/password" --timestamp "$timestamp_url" \
+  --dist "$stamped" >>"$all_output" 2>&1 || echo "signing with a time stamp failed"
+check "osslsigncode was asked for an RFC 3161 time stamp from $timestamp_url, once a program" \
+  test "$(grep -A1 -x -- -ts "$work/osslsigncode-arguments" | grep -cxF "$timestamp_url")" -eq 2
+check "osslsigncode read the password from the file, and was never given it" \
+  bash -c "grep -qx -- -readpass '$work/osslsigncode-arguments' \
+           && ! grep -qF '$password' '$work/osslsigncode-arguments'"
+
+echo "== a signed release"
+signed=$work/signed
+cp -a "$work/unsigned" "$signed"
+check "tools/sign succeeds" bash -c "tools/sign '$keys/signer.p12' '$keys/password' --dist '$signed' >>'$all_output' 2>&1"
+for program in updater.exe webpass.exe; do
+  verified=0
+  osslsigncode verify -CAfile "$keys/signer.pem" -in "$signed/$program" >"$work/verify" 2>&1 || verified=$?
+  check "$program verifies against the certificate, with SHA-256" \
+    bash -c "[ $verified -eq 0 ] && grep -q '^Signature verification: ok' '$work/verify' \
+             && grep -q '^Message digest algorithm *: SHA256' '$work/verify'"
+  check "$program does not verify against another certificate" \
+    bash -c "! osslsigncode verify -CAfile '$keys/stranger.pem' -in '$signed/$program' >/dev/null 2>&1"
+  # What a distributor does to compare a signed program with a rebuild.
+  osslsigncode remove-signature -in "$signed/$program" -out "$work/unsigned-again-$program" >/dev/null
+  check "$program without its signature is the unsigned build, byte for byte" \
+    cmp -s "$work/unsigned-again-$program" "$work/unsigned/$program"
+done
+check "SHA256SUMS matches the signed programs" bash -c "cd '$signed' && sha256sum --quiet -c SHA256SUMS"
+check "SHA256SUMS changed only in the programs' lines" \
+  bash -c "diff <(grep -v '\.exe$' '$signed/SHA256SUMS') <(grep -v '\.exe$' '$work/unsigned/SHA256SUMS') >/dev/null \
+           && ! diff -q '$signed/SHA256SUMS' '$work/unsigned/SHA256SUMS' >/dev/null"
+check "NOTICES.txt is untouched" cmp -s "$signed/NOTICES.txt" "$work/unsigned/NOTICES.txt"
+check "the zip is a sound zip of the same files, order, modes and times" \
+  bash -c "unzip -tq '$signed/$zip_name' >/dev/null \
+           && diff <(unzip -Z -T '$signed/$zip_name' | awk '/^-/ { print \$1, \$7, \$9 }') \
+                   <(unzip -Z -T '$work/unsigned/$zip_name' | awk '/^-/ { print \$1, \$7, \$9 }')"
+mkdir "$work/unzipped"
+unzip -q "$signed/$zip_name" -d "$work/unzipped"
+for file in updater.exe webpass.exe NOTICES.txt SHA256SUMS; do
+  check "the zip holds the signed release's $file" cmp -s "$work/unzipped/$file" "$signed/$file"
+done
+check "the password appears in no output" bash -c "! grep -qF '$password' '$all_output'"
+
+echo "== the signed programs under Wine"
+run=$work/run
+mkdir "$run"
+cp "$signed/updater.exe" "$signed/webpass.exe" "$bin/program_resources_tests.exe" "$bin/steam_api64.dll" "$run/"
+# The resource test reads the programs beside itself: here, the signed ones.
+resources_status=0
+"$wine_run" "$run/program_resources_tests.exe" >"$work/resources-output" 2>&1 || resources_status=$?
+for program in updater webpass; do
+  for test_name in VersionInformationReadsBack ManifestAsksForTheRightTreatment; do
+    check "signed $program: $test_name" \
+      bash -c "[ $resources_status -eq 0 ] \
+               && grep -q '^\[       OK \] ShippedPrograms/ProgramResources.$test_name/$program ' '$work/resources-output'"
+  done
+done
+[ $resources_status -eq 0 ] || sed 's/^/       /' "$work/resources-output"
+(cd "$run" && STEAM_STANDIN_SCRIPT="logon_ms=0" "$wine_run" webpass.exe >"$work/webpass-output" 2>&1) || true
+check "signed webpass.exe runs and gets a ticket from the stand-in Steam library" \
+  bash -c "tail -n 1 '$work/webpass-output' | grep -q '^{\"ok\":true,\"steam_id\":\"[0-9]*\",\"ticket\":\"[0-9a-f]*\"}\$'"
+mkdir "$run/install"
+updater_status=0
+(cd "$run/install" && "$wine_run" ../updater.exe >/dev/null 2>&1) || updater_status=$?
+check "signed updater.exe runs, and without an update logs so and exits with 1" \
+  bash -c "[ $updater_status -eq 1 ] && grep -q 'Error: app.asar.update not found!' '$run/install/updater.log'"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures signing check(s) failed"
+  exit 1
+fi
+echo "signing holds"
