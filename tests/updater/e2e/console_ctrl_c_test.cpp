@@ -59,9 +59,9 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   ASSERT_TRUE(firstPause);
   if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << kNoConsole;
   ASSERT_LT(std::chrono::steady_clock::now() - *firstPause, 1500ms) << "Ctrl+C came too late to hit the first pause";
-  auto logReleased = WhenLogReleased(install, 30s);
+  auto workDone = WhenWorkDone(install, 30s);
   const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
-  const auto runEnded = logReleased.get();
+  const auto runEnded = workDone.get();
   ASSERT_TRUE(runEnded);
 
   EXPECT_EQ(outcome.exitCode, 1u);

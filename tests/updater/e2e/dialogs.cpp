@@ -69,11 +69,13 @@ Outcome AnswerDialogsUntilExit(const Process& process, std::chrono::milliseconds
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     if (WaitForSingleObject(process.Get(), 20) == WAIT_OBJECT_0) {
+      if (outcome.dialogs.empty()) outcome.ended = std::chrono::steady_clock::now();
       outcome.exitCode = process.WaitForExit(std::chrono::milliseconds(0));
       return outcome;
     }
     for (HWND dialog : DialogsOf(process.Id())) {
       if (std::find(answered.begin(), answered.end(), dialog) != answered.end()) continue;
+      if (outcome.dialogs.empty()) outcome.ended = std::chrono::steady_clock::now();
       outcome.dialogs.push_back(Read(dialog));
       if (whileOpen) whileOpen();
       PressOk(dialog);

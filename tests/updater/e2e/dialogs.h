@@ -31,6 +31,8 @@ void PressOk(HWND dialog);
 struct Outcome {
   std::optional<DWORD> exitCode;  // nullopt: still running at the time limit
   std::vector<SeenDialog> dialogs;
+  // When the run reached its end: its first dialog, or its exit.
+  std::chrono::steady_clock::time_point ended;
 };
 
 // Waits for `process` to end, reading and answering every dialog it shows on

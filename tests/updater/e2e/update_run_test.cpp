@@ -87,19 +87,20 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
   const auto firstPause = WaitUntilLogHeld(install_, 10s);
   ASSERT_TRUE(firstPause) << "updater.exe never held its log";
-  auto logReleased = WhenLogReleased(install_, 30s);
+  auto workDone = WhenWorkDone(install_, 30s);
   std::optional<std::string> logWhileBoxOpen;
   const Outcome outcome =
       AnswerDialogsUntilExit(updater, 30s, [&] { logWhileBoxOpen = install_.Read(L"updater.log"); });
-  const auto runEnded = logReleased.get();
+  const auto runEnded = workDone.get();
 
   ASSERT_EQ(outcome.exitCode, run.exitCode);
   const auto log = install_.Read(L"updater.log");
   ASSERT_TRUE(log);
   EXPECT_TRUE(std::regex_match(*log, std::regex(run.logPattern))) << *log;
 
-  ASSERT_TRUE(runEnded) << "the log was never closed";
-  const auto runTime = *runEnded - *firstPause;
+  ASSERT_TRUE(runEnded) << "the run neither replaced the archive nor closed its log";
+  // The shell's own dialog for a missing launcher comes before the log is closed.
+  const auto runTime = std::min(*runEnded, outcome.ended) - *firstPause;
   EXPECT_GE(runTime, run.pauses - 30ms);
   // The next retry would come 500 ms later.
   EXPECT_LT(runTime, run.pauses + 400ms);

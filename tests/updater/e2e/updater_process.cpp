@@ -26,20 +26,23 @@ bool LogHeld(const InstallFolder& install) {
   return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeldIs(bool held, const InstallFolder& install,
-                                                                        std::chrono::milliseconds timeout) {
-  if (!WaitUntil([&] { return LogHeld(install) == held; }, timeout)) return std::nullopt;
-  return std::chrono::steady_clock::now();
-}
-
 }  // namespace
 
 std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
                                                                       std::chrono::milliseconds timeout) {
-  return WaitUntilLogHeldIs(true, install, timeout);
+  if (!WaitUntil([&] { return LogHeld(install); }, timeout)) return std::nullopt;
+  return std::chrono::steady_clock::now();
 }
 
-std::future<std::optional<std::chrono::steady_clock::time_point>> WhenLogReleased(const InstallFolder& install,
-                                                                                  std::chrono::milliseconds timeout) {
-  return std::async(std::launch::async, [&install, timeout] { return WaitUntilLogHeldIs(false, install, timeout); });
+std::future<std::optional<std::chrono::steady_clock::time_point>> WhenWorkDone(const InstallFolder& install,
+                                                                               std::chrono::milliseconds timeout) {
+  return std::async(std::launch::async, [&install, timeout]() -> std::optional<std::chrono::steady_clock::time_point> {
+    const auto update = install.Resources() / L"app.asar.update";
+    const auto updatePresent = [&] { return GetFileAttributesW(update.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    const bool updateWaiting = updatePresent();
+    if (!WaitUntil([&] { return !LogHeld(install) || (updateWaiting && !updatePresent()); }, timeout)) {
+      return std::nullopt;
+    }
+    return std::chrono::steady_clock::now();
+  });
 }

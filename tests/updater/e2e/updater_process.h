@@ -21,8 +21,9 @@ void EndEverythingRunningFrom(const InstallFolder& install);
 [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
                                                                                     std::chrono::milliseconds timeout);
 
-// The moment a run that holds its log closes it: its work is done, before any
-// box comes up, so the time is free of how long a window takes to appear.
-// Watched on a thread of its own while the test answers the run's boxes.
-[[nodiscard]] std::future<std::optional<std::chrono::steady_clock::time_point>> WhenLogReleased(
+// The moment a run's work is done: it moved the waiting update into place, or
+// it closed its log, which a failing run does before its box comes up. Free of
+// how long a window or the relaunch takes, which only load decides. Watched
+// on a thread of its own while the test answers the run's boxes.
+[[nodiscard]] std::future<std::optional<std::chrono::steady_clock::time_point>> WhenWorkDone(
     const InstallFolder& install, std::chrono::milliseconds timeout);
