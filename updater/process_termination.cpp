@@ -1,5 +1,6 @@
 #include "process_termination.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -107,11 +108,10 @@ void KillProcessTree(ProcessTable& table, std::uint32_t processId) {
   if (!snapshot) return;
   std::vector<EndedProcess> ended;
   TreeTermination termination(table, *snapshot, ended);
-  for (const ProcessEntry& entry : *snapshot) {
-    if (entry.processId == processId) return termination.Terminate(entry);
-  }
-  // Gone from the list already, or never there: only the process itself is left to end.
-  termination.Terminate(ProcessEntry{processId, 0, {}, std::nullopt});
+  const auto listed = std::find_if(snapshot->begin(), snapshot->end(),
+                                   [&](const ProcessEntry& entry) { return entry.processId == processId; });
+  // Not in the list (gone already, say): only the process itself is left to end.
+  termination.Terminate(listed != snapshot->end() ? *listed : ProcessEntry{processId, 0, {}, std::nullopt});
 }
 
 void KillProcess(ProcessTable& table, const std::wstring& imageName) {
