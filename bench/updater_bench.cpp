@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "install_folder.h"
@@ -29,33 +28,48 @@ struct TreeShape {
 constexpr TreeShape kSmallTree{L"--children 2 --grandchildren 0", 2};
 constexpr TreeShape kLargeTree{L"--children 20 --grandchildren 14", 20 + 20 * 14};
 
-// Counts what a KillProcess does to the real process list.
-class CountingProcessTable final : public ProcessTable {
- public:
+// What a KillProcess did to the real process list, and where its time went.
+struct WalkCounts {
   int snapshots = 0;
   int pauses = 0;
-  Clock::duration inSnapshots{}, inTerminate{}, inAwait{};
+  Clock::duration inSnapshots{};
+  Clock::duration inTerminate{};
+  Clock::duration inAwait{};
+};
+
+// Adds the time it lives to `total`.
+class ScopedTimer {
+ public:
+  explicit ScopedTimer(Clock::duration& total) : total_(total), start_(Clock::now()) {}
+  ~ScopedTimer() { total_ += Clock::now() - start_; }
+  ScopedTimer(const ScopedTimer&) = delete;
+  ScopedTimer& operator=(const ScopedTimer&) = delete;
+
+ private:
+  Clock::duration& total_;
+  Clock::time_point start_;
+};
+
+class CountingProcessTable final : public ProcessTable {
+ public:
+  WalkCounts counts;
 
   std::optional<std::vector<ProcessEntry>> TakeSnapshot() override {
-    ++snapshots;
-    const auto start = Clock::now();
-    auto snapshot = real_.TakeSnapshot();
-    inSnapshots += Clock::now() - start;
-    return snapshot;
+    ++counts.snapshots;
+    const ScopedTimer timer(counts.inSnapshots);
+    return real_.TakeSnapshot();
   }
   void Terminate(std::uint32_t id) override {
-    const auto start = Clock::now();
+    const ScopedTimer timer(counts.inTerminate);
     real_.Terminate(id);
-    inTerminate += Clock::now() - start;
   }
   void AwaitTerminated() override {
-    const auto start = Clock::now();
+    const ScopedTimer timer(counts.inAwait);
     real_.AwaitTerminated();
-    inAwait += Clock::now() - start;
   }
   std::uint32_t CurrentProcessId() override { return real_.CurrentProcessId(); }
   void Pause(std::chrono::milliseconds duration) override {
-    ++pauses;
+    ++counts.pauses;
     real_.Pause(duration);
   }
 
@@ -115,8 +129,7 @@ int MeasureUpdateRun(const TreeShape& shape, int repetitions) {
 
 int MeasureTermination(const TreeShape& shape, int repetitions) {
   std::vector<double> times;
-  int snapshots = 0;
-  int pauses = 0;
+  WalkCounts last;
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     InstallFolder install;
     const auto tree = StartLauncherTree(install, shape);
@@ -125,17 +138,17 @@ int MeasureTermination(const TreeShape& shape, int repetitions) {
     const auto start = Clock::now();
     KillProcess(table, L"ZARVEN_LAUNCHER.exe");
     times.push_back(Milliseconds(Clock::now() - start));
-    snapshots = table.snapshots;
-    pauses = table.pauses;
-    std::fprintf(stderr, "snapshots %.0f ms, terminate %.0f ms, await %.0f ms\n", Milliseconds(table.inSnapshots),
-                 Milliseconds(table.inTerminate), Milliseconds(table.inAwait));
+    last = table.counts;
     if (!TreeIsGone(*tree)) {
       std::fprintf(stderr, "part of the launcher tree survived\n");
       return 1;
     }
   }
-  std::printf("| KillProcess, launcher tree of %zu processes (median of %d) | %.0f ms | %d snapshots, %d pauses |\n",
-              shape.descendants + 1, repetitions, Median(times), snapshots, pauses);
+  std::printf(
+      "| KillProcess, launcher tree of %zu processes (median of %d) | %.0f ms | %d snapshots (%.0f ms), terminating "
+      "%.0f ms, waiting for the ends %.0f ms, %d pauses |\n",
+      shape.descendants + 1, repetitions, Median(times), last.snapshots, Milliseconds(last.inSnapshots),
+      Milliseconds(last.inTerminate), Milliseconds(last.inAwait), last.pauses);
   return 0;
 }
 
@@ -144,10 +157,8 @@ int MeasureTermination(const TreeShape& shape, int repetitions) {
 int main() {
   std::printf("| updater measure | time | walk |\n|---|---|---|\n");
   std::fflush(stdout);
-  if (std::getenv("ONLY_KILL") == nullptr) {
   if (MeasureUpdateRun(kSmallTree, 5) != 0) return 1;
   if (MeasureUpdateRun(kLargeTree, 3) != 0) return 1;
-  }
   if (MeasureTermination(kLargeTree, 3) != 0) return 1;
   return 0;
 }
