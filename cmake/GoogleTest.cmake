@@ -10,7 +10,7 @@ include(GoogleTest)
 function(add_project_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main project_options)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main test_support project_options)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${ARG_PROPERTIES})
 endfunction()

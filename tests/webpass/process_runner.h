@@ -51,3 +51,5 @@ std::filesystem::path TestProgramDirectory();
 std::filesystem::path ProgramPath(std::string_view baseName);
 // A file name in the temporary folder that no other test uses.
 std::filesystem::path UniqueTempPath(std::string_view prefix);
+// Every byte of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);

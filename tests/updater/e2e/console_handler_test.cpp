@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console_handler.h"
+#include "named_case.h"
 #include "stop_flag.h"
 
 namespace {
@@ -13,7 +14,7 @@ struct ControlCase {
   bool stopFlagSet;
 };
 
-void PrintTo(const ControlCase& control, std::ostream* out) { *out << control.name; }
+using test_support::PrintTo;
 
 class ConsoleHandlerTest : public testing::TestWithParam<ControlCase> {
  protected:
