@@ -11,6 +11,4 @@ std::optional<std::string> ProcessEnvironment::Read(const char* name) const {
   return std::string(value);
 }
 
-bool ProcessEnvironment::Set(const char* name, const std::string& value) {
-  return setenv(name, value.c_str(), 1) == 0;
-}
+bool ProcessEnvironment::Set(const char* name, const std::string& value) { return setenv(name, value.c_str(), 1) == 0; }

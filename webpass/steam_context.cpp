@@ -78,6 +78,6 @@ void SteamContext::FetchCompletedCall(HSteamPipe pipe, const SteamAPICallComplet
     return;
   }
   bool ioFailed = false;
-  SteamAPI_ManualDispatch_GetAPICallResult(pipe, notice.m_hAsyncCall, buffer.get(),
-                                           static_cast<int>(notice.m_cubParam), notice.m_iCallback, &ioFailed);
+  SteamAPI_ManualDispatch_GetAPICallResult(pipe, notice.m_hAsyncCall, buffer.get(), static_cast<int>(notice.m_cubParam),
+                                           notice.m_iCallback, &ioFailed);
 }

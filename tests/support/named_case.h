@@ -8,7 +8,9 @@
 namespace test_support {
 
 template <typename Row>
-concept NamedRow = requires(const Row& row, std::ostream& out) { out << row.name; };
+concept NamedRow = requires(const Row& row, std::ostream& out) {
+  out << row.name;
+};
 
 template <NamedRow Row>
 void PrintTo(const Row& row, std::ostream* out) {

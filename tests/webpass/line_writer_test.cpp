@@ -1,3 +1,5 @@
+#include "line_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "line_writer.h"
 #include "named_case.h"
 
 namespace {

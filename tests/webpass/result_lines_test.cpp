@@ -1,10 +1,11 @@
+#include "result_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "hex_text.h"
-#include "result_lines.h"
 
 namespace {
 

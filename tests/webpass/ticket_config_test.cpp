@@ -1,10 +1,11 @@
+#include "ticket_config.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "fake_environment.h"
 #include "named_case.h"
-#include "ticket_config.h"
 
 namespace {
 

@@ -34,12 +34,11 @@ TEST_P(EnvironmentRefusedTest, StopsBeforeSteamWithoutAResultLine) {
   EXPECT_EQ(environment.setAttempts, GetParam().expectedAttempts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EnvironmentRefusedTest,
-                         ::testing::Values(RefusalCase{.name = "SteamAppId",
-                                                       .refused = "SteamAppId",
-                                                       .expectedAttempts = {"SteamAppId"}},
-                                           RefusalCase{.name = "SteamGameId",
-                                                       .refused = "SteamGameId",
-                                                       .expectedAttempts = {"SteamAppId", "SteamGameId"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnvironmentRefusedTest,
+    ::testing::Values(RefusalCase{.name = "SteamAppId", .refused = "SteamAppId", .expectedAttempts = {"SteamAppId"}},
+                      RefusalCase{.name = "SteamGameId",
+                                  .refused = "SteamGameId",
+                                  .expectedAttempts = {"SteamAppId", "SteamGameId"}}));
 
 }  // namespace

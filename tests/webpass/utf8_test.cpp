@@ -26,22 +26,23 @@ TEST_P(Utf8Test, AcceptsOnlyWellFormedText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Valid, Utf8Test,
-    ::testing::Values(Utf8Case{.name = "Empty", .bytes = "", .valid = true},
-                      Utf8Case{.name = "Ascii", .bytes = "zarven-auth", .valid = true},
-                      Utf8Case{.name = "Latin", .bytes = "caf\xC3\xA9 na\xC3\xAFve", .valid = true},
-                      Utf8Case{.name = "Cyrillic", .bytes = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", .valid = true},
-                      Utf8Case{.name = "Greek", .bytes = "\xCE\xB1\xCE\xB2\xCE\xB3", .valid = true},
-                      Utf8Case{.name = "Japanese", .bytes = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", .valid = true},
-                      Utf8Case{.name = "Emoji", .bytes = "\xF0\x9F\x98\x80", .valid = true},
-                      Utf8Case{.name = "Mixed", .bytes = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", .valid = true},
-                      Utf8Case{.name = "SmallestTwoByte", .bytes = "\xC2\x80", .valid = true},
-                      Utf8Case{.name = "LargestTwoByte", .bytes = "\xDF\xBF", .valid = true},
-                      Utf8Case{.name = "SmallestThreeByte", .bytes = "\xE0\xA0\x80", .valid = true},
-                      Utf8Case{.name = "LastBeforeSurrogates", .bytes = "\xED\x9F\xBF", .valid = true},
-                      Utf8Case{.name = "FirstAfterSurrogates", .bytes = "\xEE\x80\x80", .valid = true},
-                      Utf8Case{.name = "LargestThreeByte", .bytes = "\xEF\xBF\xBF", .valid = true},
-                      Utf8Case{.name = "SmallestFourByte", .bytes = "\xF0\x90\x80\x80", .valid = true},
-                      Utf8Case{.name = "LargestCodePoint", .bytes = "\xF4\x8F\xBF\xBF", .valid = true}));
+    ::testing::Values(
+        Utf8Case{.name = "Empty", .bytes = "", .valid = true},
+        Utf8Case{.name = "Ascii", .bytes = "zarven-auth", .valid = true},
+        Utf8Case{.name = "Latin", .bytes = "caf\xC3\xA9 na\xC3\xAFve", .valid = true},
+        Utf8Case{.name = "Cyrillic", .bytes = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", .valid = true},
+        Utf8Case{.name = "Greek", .bytes = "\xCE\xB1\xCE\xB2\xCE\xB3", .valid = true},
+        Utf8Case{.name = "Japanese", .bytes = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", .valid = true},
+        Utf8Case{.name = "Emoji", .bytes = "\xF0\x9F\x98\x80", .valid = true},
+        Utf8Case{.name = "Mixed", .bytes = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", .valid = true},
+        Utf8Case{.name = "SmallestTwoByte", .bytes = "\xC2\x80", .valid = true},
+        Utf8Case{.name = "LargestTwoByte", .bytes = "\xDF\xBF", .valid = true},
+        Utf8Case{.name = "SmallestThreeByte", .bytes = "\xE0\xA0\x80", .valid = true},
+        Utf8Case{.name = "LastBeforeSurrogates", .bytes = "\xED\x9F\xBF", .valid = true},
+        Utf8Case{.name = "FirstAfterSurrogates", .bytes = "\xEE\x80\x80", .valid = true},
+        Utf8Case{.name = "LargestThreeByte", .bytes = "\xEF\xBF\xBF", .valid = true},
+        Utf8Case{.name = "SmallestFourByte", .bytes = "\xF0\x90\x80\x80", .valid = true},
+        Utf8Case{.name = "LargestCodePoint", .bytes = "\xF4\x8F\xBF\xBF", .valid = true}));
 
 INSTANTIATE_TEST_SUITE_P(
     Overlong, Utf8Test,
@@ -78,8 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{.name = "ThreeByteMissingOne", .bytes = "\xE6\x97", .valid = false},
                       Utf8Case{.name = "FourByteMissingOne", .bytes = "\xF0\x9F\x98", .valid = false},
                       Utf8Case{.name = "AtTheEndOfText", .bytes = "abc\xE2\x82", .valid = false},
-                      Utf8Case{.name = "FollowedByAscii", .bytes = "\xE6\x97"
-                                                                  "A",
+                      Utf8Case{.name = "FollowedByAscii",
+                               .bytes = "\xE6\x97"
+                                        "A",
                                .valid = false},
                       Utf8Case{.name = "FollowedByALead", .bytes = "\xC3\xC3\xA9", .valid = false}));
 

@@ -1,7 +1,8 @@
 // The console control handler called directly, as the system's control thread calls it.
+#include "console_handler.h"
+
 #include <gtest/gtest.h>
 
-#include "console_handler.h"
 #include "named_case.h"
 #include "stop_flag.h"
 
