@@ -3,11 +3,19 @@
 #include <optional>
 #include <string>
 
-// The value of a process environment variable as UTF-8, or nothing when the
-// variable is not set or its value is not valid Unicode. Names are ASCII.
-std::optional<std::string> ReadEnvironmentVariable(const char* name);
+// The process environment as webpass uses it: names are ASCII, values read
+// come back as UTF-8, values set are ASCII.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // Nothing when the variable is not set, cannot be read or is not valid Unicode.
+  virtual std::optional<std::string> Read(const char* name) const = 0;
+  [[nodiscard]] virtual bool Set(const char* name, const std::string& value) = 0;
+};
 
-// Sets a process environment variable to an ASCII value; false on failure.
-[[nodiscard]] bool SetEnvironmentVariableText(const char* name, const std::string& value);
-
-using EnvironmentSetter = bool (*)(const char* name, const std::string& value);
+// The environment of the running process.
+class ProcessEnvironment final : public Environment {
+ public:
+  std::optional<std::string> Read(const char* name) const override;
+  [[nodiscard]] bool Set(const char* name, const std::string& value) override;
+};

@@ -1,9 +1,11 @@
 #include <windows.h>
 
-#include <climits>
 #include <string_view>
 
 #include "environment.h"
+#include "variable_query.h"
+
+static_assert(ERROR_SUCCESS == 0);
 
 namespace {
 
@@ -27,29 +29,19 @@ std::optional<std::string> ToUtf8(const std::wstring& text) {
 
 }  // namespace
 
-std::optional<std::string> ReadEnvironmentVariable(const char* name) {
+std::optional<std::string> ProcessEnvironment::Read(const char* name) const {
   const std::wstring wideName = WidenAscii(name);
-  std::wstring value(64, L'\0');
-  for (;;) {
-    // An empty value also returns 0, but leaves the last error alone.
+  const auto value = QueryWholeVariable([&wideName](std::span<wchar_t> buffer) {
     SetLastError(ERROR_SUCCESS);
-    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (length == 0) {
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
-        return std::nullopt;
-      }
-      return std::string();
-    }
-    if (length < value.size()) {
-      value.resize(length);
-      return ToUtf8(value);
-    }
-    // Too small: `length` is the size needed, terminator included. The value
-    // can change between the calls, hence the loop.
-    value.resize(length);
+    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    return VariableQueryResult{length, length == 0 ? GetLastError() : ERROR_SUCCESS};
+  });
+  if (!value) {
+    return std::nullopt;
   }
+  return ToUtf8(*value);
 }
 
-bool SetEnvironmentVariableText(const char* name, const std::string& value) {
+bool ProcessEnvironment::Set(const char* name, const std::string& value) {
   return SetEnvironmentVariableW(WidenAscii(name).c_str(), WidenAscii(value).c_str()) != FALSE;
 }

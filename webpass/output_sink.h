@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 // One attempt to hand bytes to the operating system.
@@ -21,8 +20,10 @@ struct SinkWrite {
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
-  virtual SinkWrite Write(std::span<const char> bytes) = 0;
+  [[nodiscard]] virtual SinkWrite Write(std::span<const char> bytes) = 0;
 };
 
-std::unique_ptr<OutputSink> OpenStandardOutput();
-std::unique_ptr<OutputSink> OpenStandardError();
+// The process's own streams. Getting them allocates nothing and cannot fail:
+// a stream that is not there shows up as NoHandle at the first write.
+OutputSink& StandardOutput();
+OutputSink& StandardError();

@@ -14,7 +14,7 @@ class DescriptorSink final : public OutputSink {
   // reused by the next file the process (or the Steam library) opens.
   explicit DescriptorSink(int descriptor) : descriptor_(fcntl(descriptor, F_GETFD) == -1 ? -1 : descriptor) {}
 
-  SinkWrite Write(std::span<const char> bytes) override {
+  [[nodiscard]] SinkWrite Write(std::span<const char> bytes) override {
     if (descriptor_ == -1) {
       return {SinkWrite::Status::NoHandle};
     }
@@ -39,10 +39,16 @@ class DescriptorSink final : public OutputSink {
 
 }  // namespace
 
-std::unique_ptr<OutputSink> OpenStandardOutput() {
-  // A reader that went away must show up as EPIPE, not end the process.
-  signal(SIGPIPE, SIG_IGN);
-  return std::make_unique<DescriptorSink>(STDOUT_FILENO);
+OutputSink& StandardOutput() {
+  static DescriptorSink sink = [] {
+    // A reader that went away must show up as EPIPE, not end the process.
+    signal(SIGPIPE, SIG_IGN);
+    return DescriptorSink(STDOUT_FILENO);
+  }();
+  return sink;
 }
 
-std::unique_ptr<OutputSink> OpenStandardError() { return std::make_unique<DescriptorSink>(STDERR_FILENO); }
+OutputSink& StandardError() {
+  static DescriptorSink sink(STDERR_FILENO);
+  return sink;
+}

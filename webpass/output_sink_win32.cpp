@@ -11,7 +11,7 @@ class HandleSink final : public OutputSink {
  public:
   explicit HandleSink(DWORD standardHandle) : handle_(GetStdHandle(standardHandle)) {}
 
-  SinkWrite Write(std::span<const char> bytes) override {
+  [[nodiscard]] SinkWrite Write(std::span<const char> bytes) override {
     // A process started without a standard handle sees NULL here, not
     // INVALID_HANDLE_VALUE; both mean there is nothing to write to.
     if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
@@ -35,6 +35,12 @@ class HandleSink final : public OutputSink {
 
 }  // namespace
 
-std::unique_ptr<OutputSink> OpenStandardOutput() { return std::make_unique<HandleSink>(STD_OUTPUT_HANDLE); }
+OutputSink& StandardOutput() {
+  static HandleSink sink(STD_OUTPUT_HANDLE);
+  return sink;
+}
 
-std::unique_ptr<OutputSink> OpenStandardError() { return std::make_unique<HandleSink>(STD_ERROR_HANDLE); }
+OutputSink& StandardError() {
+  static HandleSink sink(STD_ERROR_HANDLE);
+  return sink;
+}

@@ -1,9 +1,9 @@
 #include "steam_context.h"
 
 #include <cstring>
-#include <string>
+#include <limits>
+#include <new>
 #include <utility>
-#include <vector>
 
 #include "steam_interface_versions.h"
 
@@ -23,15 +23,10 @@ class DeliveredCallback {
 
 }  // namespace
 
-InitialiseResult SteamContext::Initialise(std::uint32_t appId, EnvironmentSetter setVariable) {
-  // The library reads the application from the environment; no steam_appid.txt is written.
-  const std::string appIdText = std::to_string(appId);
-  if (!setVariable("SteamAppId", appIdText) || !setVariable("SteamGameId", appIdText)) {
-    return InitialiseFailure::EnvironmentNotSet;
-  }
+std::unique_ptr<SteamContext> SteamContext::Initialise() {
   char errorMessage[1024] = {};
   if (SteamInternal_SteamAPI_Init(kSteamInterfaceVersions.data(), &errorMessage) != 0) {
-    return InitialiseFailure::SteamNotRunning;
+    return nullptr;
   }
   SteamAPI_ManualDispatch_Init();
   return std::unique_ptr<SteamContext>(new SteamContext());
@@ -68,11 +63,21 @@ void SteamContext::Pump() {
 }
 
 void SteamContext::FetchCompletedCall(HSteamPipe pipe, const SteamAPICallCompleted_t& notice) {
-  // Zero-filled and 4-byte aligned, as the result records expect.
-  std::vector<std::uint32_t> buffer((std::size_t{notice.m_cubParam} + 3) / 4);
-  bool ioFailed = false;
-  SteamAPI_ManualDispatch_GetAPICallResult(pipe, notice.m_hAsyncCall, buffer.data(),
-                                           static_cast<int>(notice.m_cubParam), notice.m_iCallback, &ioFailed);
   // The program makes no asynchronous calls of its own, so no result has a
-  // taker: fetching it is all that is owed to the library.
+  // taker: fetching it is all that is owed to the library. A result that
+  // cannot be fetched (of no size, larger than the call's int can say, or
+  // with no memory to hold it) is left where it is, and the run goes on.
+  if (notice.m_cubParam == 0 || notice.m_cubParam > static_cast<uint32>(std::numeric_limits<int>::max())) {
+    return;
+  }
+  // Zero-filled and 4-byte aligned, as the result records expect: whole
+  // 4-byte units, rounded up so that the last bytes of the record fit.
+  const std::size_t units = (std::size_t{notice.m_cubParam} + 3) / 4;
+  const std::unique_ptr<std::uint32_t[]> buffer(new (std::nothrow) std::uint32_t[units]());
+  if (!buffer) {
+    return;
+  }
+  bool ioFailed = false;
+  SteamAPI_ManualDispatch_GetAPICallResult(pipe, notice.m_hAsyncCall, buffer.get(), static_cast<int>(notice.m_cubParam),
+                                           notice.m_iCallback, &ioFailed);
 }

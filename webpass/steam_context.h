@@ -5,18 +5,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <variant>
 
-#include "environment.h"
 #include "steam_api.h"
-
-enum class InitialiseFailure {
-  EnvironmentNotSet,  // "SteamAppId" or "SteamGameId" could not be set
-  SteamNotRunning,    // the library refused to initialise
-};
-
-class SteamContext;
-using InitialiseResult = std::variant<std::unique_ptr<SteamContext>, InitialiseFailure>;
 
 // The Steamworks API while it is initialised, in manual-dispatch mode.
 // Destroying it shuts the API down.
@@ -25,7 +15,9 @@ class SteamContext {
   // Receives the callback's record (`m_pubParam`), valid only during the call.
   using CallbackHandler = std::function<void(const void* record)>;
 
-  static InitialiseResult Initialise(std::uint32_t appId, EnvironmentSetter setVariable = SetEnvironmentVariableText);
+  // The library takes the application from "SteamAppId" and "SteamGameId",
+  // which must be set before. Null when the library refuses to initialise.
+  [[nodiscard]] static std::unique_ptr<SteamContext> Initialise();
 
   SteamContext(const SteamContext&) = delete;
   SteamContext& operator=(const SteamContext&) = delete;

@@ -2,8 +2,6 @@
 
 #include <limits>
 
-#include "environment.h"
-
 std::optional<std::uint32_t> ParseAppId(std::string_view text) {
   if (text.starts_with('+')) {
     text.remove_prefix(1);
@@ -33,6 +31,6 @@ TicketConfig MakeTicketConfig(const std::optional<std::string>& appIdValue,
   return {appId.value_or(kDefaultAppId), identityValue.value_or(std::string(kDefaultIdentity))};
 }
 
-TicketConfig ReadTicketConfig() {
-  return MakeTicketConfig(ReadEnvironmentVariable("STEAM_APPID"), ReadEnvironmentVariable("STEAM_IDENTITY"));
+TicketConfig ReadTicketConfig(const Environment& environment) {
+  return MakeTicketConfig(environment.Read("STEAM_APPID"), environment.Read("STEAM_IDENTITY"));
 }

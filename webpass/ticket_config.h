@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "environment.h"
+
 inline constexpr std::uint32_t kDefaultAppId = 480;
 // Names the web service the tickets are for; whoever checks them expects it.
 inline constexpr std::string_view kDefaultIdentity = "zarven-auth";
@@ -22,4 +24,5 @@ std::optional<std::uint32_t> ParseAppId(std::string_view text);
 TicketConfig MakeTicketConfig(const std::optional<std::string>& appIdValue,
                               const std::optional<std::string>& identityValue);
 
-TicketConfig ReadTicketConfig();
+// From "STEAM_APPID" and "STEAM_IDENTITY".
+[[nodiscard]] TicketConfig ReadTicketConfig(const Environment& environment);

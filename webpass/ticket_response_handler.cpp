@@ -14,7 +14,10 @@ SteamContext::CallbackHandler MakeTicketResponseHandler(std::shared_ptr<TicketSl
       slot->Store(TicketFailure{response.m_eResult});
       return;
     }
-    // The whole buffer, not just m_cubTicket bytes: the web service expects it so.
+    // The whole 2560-byte buffer, never cut to m_cubTicket bytes: that is the
+    // ticket as the README's contract gives it ("Checking the ticket on the
+    // web service"), and services checking it with Steam's user-ticket call
+    // accept it so.
     slot->Store(TicketBytes(std::begin(response.m_rgubTicket), std::end(response.m_rgubTicket)));
   };
 }

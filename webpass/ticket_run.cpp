@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <variant>
 
@@ -56,16 +57,17 @@ void WaitForTicket(SteamContext& steam, TicketSlot& slot, std::uint64_t steamId,
 
 }  // namespace
 
-RunOutcome RunTicketAcquisition(const TicketConfig& config, LineWriter& output, EnvironmentSetter setVariable) {
-  InitialiseResult initialised = SteamContext::Initialise(config.appId, setVariable);
-  if (const auto* failure = std::get_if<InitialiseFailure>(&initialised)) {
-    if (*failure == InitialiseFailure::EnvironmentNotSet) {
-      return RunOutcome::EnvironmentNotSet;
-    }
+RunOutcome RunTicketAcquisition(const TicketConfig& config, Environment& environment, LineWriter& output) {
+  // The library reads the application from the environment; no steam_appid.txt is written.
+  const std::string appIdText = std::to_string(config.appId);
+  if (!environment.Set("SteamAppId", appIdText) || !environment.Set("SteamGameId", appIdText)) {
+    return RunOutcome::EnvironmentNotSet;
+  }
+  const std::unique_ptr<SteamContext> steam = SteamContext::Initialise();
+  if (!steam) {
     PrintResultLine(output, kNotRunningLine);
     return RunOutcome::ResultWritten;
   }
-  const std::unique_ptr<SteamContext> steam = std::move(std::get<std::unique_ptr<SteamContext>>(initialised));
 
   // Read before the logon is confirmed, and used as read.
   const std::uint64_t steamId = SteamAPI_ISteamUser_GetSteamID(steam->User());

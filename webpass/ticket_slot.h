@@ -18,7 +18,7 @@ using TicketAnswer = std::variant<TicketBytes, TicketFailure>;
 class TicketSlot {
  public:
   void Store(TicketAnswer answer);
-  std::optional<TicketAnswer> Take();
+  [[nodiscard]] std::optional<TicketAnswer> Take();
 
  private:
   std::mutex mutex_;

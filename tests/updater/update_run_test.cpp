@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "named_case.h"
 #include "recording_update_system.h"
 
 namespace {
@@ -16,7 +17,7 @@ struct RunCase {
   int exitStatus;
 };
 
-void PrintTo(const RunCase& run, std::ostream* out) { *out << run.name; }
+using test_support::PrintTo;
 
 // Every run that opens its log starts the same way.
 const Calls kStart = {
@@ -79,8 +80,7 @@ TEST_P(UpdateRunOutcome, CallsInOrderAndExitStatus) {
   EXPECT_EQ(status, GetParam().exitStatus);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UpdateRunOutcome, testing::ValuesIn(kRuns),
-                         [](const testing::TestParamInfo<RunCase>& run) { return std::string(run.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, UpdateRunOutcome, testing::ValuesIn(kRuns), testing::PrintToStringParamName());
 
 TEST(UpdateRun, LogThatCannotBeOpenedEndsTheRunAtOnce) {
   RecordingUpdateSystem system({.logOpens = false});

@@ -1,15 +1,17 @@
-#include <gtest/gtest.h>
+#include "line_writer.h"
 
-#include <ostream>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "line_writer.h"
+#include "named_case.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using Status = SinkWrite::Status;
 
@@ -46,8 +48,6 @@ struct WriterCase {
   std::vector<std::string> lines;
   std::string expectedOutput;
   std::vector<std::size_t> expectedOffers;
-  // CTest names each case by what this prints.
-  friend void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LineWriterTest : public ::testing::TestWithParam<WriterCase> {};
@@ -65,19 +65,37 @@ const std::string kLongLine(5000, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineWriterTest,
-    ::testing::Values(
-        WriterCase{"OneWritePerLine", {}, {"{\"ok\":false}", ""}, "{\"ok\":false}\n\n", {13, 1}},
-        WriterCase{"NoCarriageReturnAdded", {}, {"a\rb"}, "a\rb\n", {4}},
-        WriterCase{"LongLineInBufferSizedWrites", {}, {kLongLine}, kLongLine + "\n", {1024, 1024, 1024, 1024, 905}},
-        WriterCase{"LineFillingTheBufferExactly", {}, {std::string(1023, 'y')}, std::string(1023, 'y') + "\n", {1024}},
-        WriterCase{
-            "PartialWritesContinued", {{Status::Written, 3}, {Status::Written, 1}}, {"abcdef"}, "abcdef\n", {7, 4, 3}},
-        WriterCase{"InterruptedWritesRetried",
-                   {{Status::Interrupted}, {Status::Written, 2}, {Status::Interrupted}},
-                   {"abcd"},
-                   "abcd\n",
-                   {5, 5, 3, 3}},
-        WriterCase{"NoHandleDropsThisAndLaterLines", {{Status::NoHandle}}, {"first", "second"}, "", {6}}));
+    ::testing::Values(WriterCase{.name = "OneWritePerLine",
+                                 .lines = {"{\"ok\":false}", ""},
+                                 .expectedOutput = "{\"ok\":false}\n\n",
+                                 .expectedOffers = {13, 1}},
+                      WriterCase{.name = "NoCarriageReturnAdded",
+                                 .lines = {"a\rb"},
+                                 .expectedOutput = "a\rb\n",
+                                 .expectedOffers = {4}},
+                      WriterCase{.name = "LongLineInBufferSizedWrites",
+                                 .lines = {kLongLine},
+                                 .expectedOutput = kLongLine + "\n",
+                                 .expectedOffers = {1024, 1024, 1024, 1024, 905}},
+                      WriterCase{.name = "LineFillingTheBufferExactly",
+                                 .lines = {std::string(1023, 'y')},
+                                 .expectedOutput = std::string(1023, 'y') + "\n",
+                                 .expectedOffers = {1024}},
+                      WriterCase{.name = "PartialWritesContinued",
+                                 .replies = {{Status::Written, 3}, {Status::Written, 1}},
+                                 .lines = {"abcdef"},
+                                 .expectedOutput = "abcdef\n",
+                                 .expectedOffers = {7, 4, 3}},
+                      WriterCase{.name = "InterruptedWritesRetried",
+                                 .replies = {{Status::Interrupted}, {Status::Written, 2}, {Status::Interrupted}},
+                                 .lines = {"abcd"},
+                                 .expectedOutput = "abcd\n",
+                                 .expectedOffers = {5, 5, 3, 3}},
+                      WriterCase{.name = "NoHandleDropsThisAndLaterLines",
+                                 .replies = {{Status::NoHandle}},
+                                 .lines = {"first", "second"},
+                                 .expectedOutput = "",
+                                 .expectedOffers = {6}}));
 
 TEST(LineWriterFailureTest, RefusedWriteThrowsWithTheSystemError) {
   ScriptedSink sink({{Status::Written, 2}, {Status::Failed, 0, 232}});

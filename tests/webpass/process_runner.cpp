@@ -1,8 +1,10 @@
+#include "process_runner.h"
+
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
-
-#include "process_runner.h"
 
 // Random rather than counted from the process: Wine hands out the same process
 // identifiers run after run, and files of an earlier, killed run may remain.
@@ -18,4 +20,9 @@ ScopedTempFile::ScopedTempFile(std::string_view prefix) {
 ScopedTempFile::~ScopedTempFile() {
   std::error_code ignored;
   std::filesystem::remove(path_, ignored);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

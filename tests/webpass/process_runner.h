@@ -66,3 +66,5 @@ class ScopedTempFile {
 
 // Creates the file only if nothing exists under that name yet.
 bool CreateNewFile(const std::filesystem::path& path);
+// Every byte of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);

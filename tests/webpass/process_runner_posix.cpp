@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -88,11 +86,6 @@ int WaitWithTimeLimit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 NativeString NativeFromUtf8(std::string_view utf8) { return NativeString(utf8); }
@@ -153,7 +146,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   if (outReader.joinable()) outReader.join();
   errReader.join();
   if (launch.stdoutMode == ChildStdout::File) {
-    outcome.out = ReadFile(outFile.Path());
+    outcome.out = ReadWholeFile(outFile.Path());
   }
   return outcome;
 }

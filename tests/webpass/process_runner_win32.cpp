@@ -1,40 +1,19 @@
 #include <windows.h>
 
 #include <cwctype>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "process_runner.h"
+#include "unique_handle.h"
 
 namespace {
 
 constexpr DWORD kChildTimeLimitMs = 90'000;
 
-// Closes the handle it owns exactly once; null and INVALID_HANDLE_VALUE own nothing.
-class Handle {
- public:
-  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      Close();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  ~Handle() { Close(); }
-  HANDLE Get() const { return handle_; }
-  void Close() {
-    const HANDLE handle = std::exchange(handle_, nullptr);
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-
- private:
-  HANDLE handle_;
-};
+// Pipe ends and the child's own handles: null when there is none.
+using Handle = UniqueHandle<NoHandle::Null>;
 
 struct Pipe {
   Handle read;
@@ -48,7 +27,7 @@ Pipe MakePipe() {
   HANDLE write = nullptr;
   if (!CreatePipe(&read, &write, &inheritable, 0)) throw std::runtime_error("CreatePipe failed");
   Pipe pipe{Handle(read), Handle(write)};
-  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(pipe.read.Get(), HANDLE_FLAG_INHERIT, 0);
   return pipe;
 }
 
@@ -88,11 +67,6 @@ std::wstring EnvironmentBlock(const ChildLaunch& launch) {
   return block;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 NativeString NativeFromUtf8(std::string_view utf8) {
@@ -107,30 +81,32 @@ NativeString NativeFromUtf8(std::string_view utf8) {
 NativeString InvalidUnicodeValue() { return L"12\xD800"; }
 
 bool CreateNewFile(const std::filesystem::path& path) {
-  const Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file.Get() != INVALID_HANDLE_VALUE;
+  const UniqueFileHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(file);
 }
 
 ChildOutcome RunChild(const ChildLaunch& launch) {
   ChildOutcome outcome;
   Pipe err = MakePipe();
   Pipe out;
-  const ScopedTempFile outFile("child-stdout");
-  const std::filesystem::path& outPath = outFile.Path();
+  UniqueFileHandle outFile;
+  const ScopedTempFile outTemp("child-stdout");
+  const std::filesystem::path& outPath = outTemp.Path();
   switch (launch.stdoutMode) {
     case ChildStdout::Pipe:
       out = MakePipe();
       break;
     case ChildStdout::File: {
       SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-      out.write =
-          Handle(CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      outFile.Reset(CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!outFile) throw std::runtime_error("cannot create " + outPath.string());
       break;
     }
     case ChildStdout::ClosedByReader:
       out = MakePipe();
-      out.read.Close();
+      out.read.Reset();
       break;
     case ChildStdout::Missing:
       break;
@@ -140,7 +116,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nullptr;
-  startup.hStdOutput = out.write.Get();
+  startup.hStdOutput = outFile ? outFile.Get() : out.write.Get();
   startup.hStdError = err.write.Get();
   std::wstring commandLine = L"\"" + launch.program.wstring() + L"\"";
   std::wstring environment = EnvironmentBlock(launch);
@@ -153,11 +129,13 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   }
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
-  out.write.Close();
-  err.write.Close();
+  // The child holds its own copies; the test keeps only the reading ends.
+  out.write.Reset();
+  outFile.Reset();
+  err.write.Reset();
 
   std::thread outReader;
-  if (out.read.Get() != nullptr) outReader = ReadAll(out.read.Get(), outcome.out);
+  if (out.read) outReader = ReadAll(out.read.Get(), outcome.out);
   std::thread errReader = ReadAll(err.read.Get(), outcome.err);
   if (WaitForSingleObject(process.Get(), kChildTimeLimitMs) != WAIT_OBJECT_0) {
     TerminateProcess(process.Get(), 1);
@@ -170,7 +148,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   if (outReader.joinable()) outReader.join();
   errReader.join();
   if (launch.stdoutMode == ChildStdout::File) {
-    outcome.out = ReadFile(outPath);
+    outcome.out = ReadWholeFile(outPath);
   }
   return outcome;
 }

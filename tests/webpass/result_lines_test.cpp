@@ -1,21 +1,13 @@
+#include "result_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "result_lines.h"
+#include "hex_text.h"
 
 namespace {
-
-std::string ReferenceHex(const std::vector<std::uint8_t>& bytes) {
-  std::string hex;
-  for (const std::uint8_t byte : bytes) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02x", byte);
-    hex += digits;
-  }
-  return hex;
-}
 
 TEST(FormatTicketHexTest, TwoLowercaseDigitsPerByteInOrder) {
   EXPECT_EQ(FormatTicketHex(std::vector<std::uint8_t>{0x00, 0x0a, 0xff}), "000aff");
@@ -23,7 +15,8 @@ TEST(FormatTicketHexTest, TwoLowercaseDigitsPerByteInOrder) {
 
   std::vector<std::uint8_t> everyByte;
   for (int value = 0; value < 256; ++value) everyByte.push_back(static_cast<std::uint8_t>(value));
-  EXPECT_EQ(FormatTicketHex(everyByte), ReferenceHex(everyByte));
+  EXPECT_EQ(FormatTicketHex(everyByte),
+            HexOf(std::string_view(reinterpret_cast<const char*>(everyByte.data()), everyByte.size())));
 }
 
 TEST(FormatTicketHexTest, ZeroTicketIsAllZeroDigits) {

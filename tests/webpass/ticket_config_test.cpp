@@ -1,19 +1,20 @@
-#include <gtest/gtest.h>
+#include "ticket_config.h"
 
-#include <ostream>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "ticket_config.h"
+#include "fake_environment.h"
+#include "named_case.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 struct AppIdCase {
   const char* name;
   std::string_view text;
   std::optional<std::uint32_t> expected;
-  // CTest names each case by what this prints.
-  friend void PrintTo(const AppIdCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ParseAppIdTest : public ::testing::TestWithParam<AppIdCase> {};
@@ -52,6 +53,16 @@ TEST(TicketConfigTest, IdentityIsTakenAsSetEvenWhenEmpty) {
   EXPECT_EQ(MakeTicketConfig(std::nullopt, std::nullopt).identity, kDefaultIdentity);
   EXPECT_EQ(MakeTicketConfig(std::nullopt, "").identity, "");
   EXPECT_EQ(MakeTicketConfig(std::nullopt, "caf\xC3\xA9").identity, "caf\xC3\xA9");
+}
+
+TEST(TicketConfigTest, ReadFromTheTwoVariables) {
+  FakeEnvironment environment;
+  EXPECT_EQ(ReadTicketConfig(environment).appId, 480U);
+  EXPECT_EQ(ReadTicketConfig(environment).identity, kDefaultIdentity);
+  environment.variables = {{"STEAM_APPID", "+730"}, {"STEAM_IDENTITY", "other-service"}};
+  EXPECT_EQ(ReadTicketConfig(environment).appId, 730U);
+  EXPECT_EQ(ReadTicketConfig(environment).identity, "other-service");
+  EXPECT_TRUE(environment.setAttempts.empty()) << "reading the settings changed the environment";
 }
 
 TEST(TicketConfigTest, DefaultIdentityIsElevenLowerCaseLettersAndHyphens) {

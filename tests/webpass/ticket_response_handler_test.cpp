@@ -1,3 +1,5 @@
+#include "ticket_response_handler.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,7 +7,6 @@
 
 #include "collecting_sink.h"
 #include "result_lines.h"
-#include "ticket_response_handler.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ticket_slot.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,18 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include "named_case.h"
 #include "webpass_harness.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 struct AppIdCase {
   const char* name;
   std::optional<NativeString> value;
   std::string expected;  // "SteamAppId" and "SteamGameId" at initialisation
-  // CTest names each case by what this prints.
-  friend void PrintTo(const AppIdCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AppIdTest : public ::testing::TestWithParam<AppIdCase> {};
@@ -49,8 +48,6 @@ struct IdentityCase {
   const char* name;
   std::optional<NativeString> value;
   std::string expectedBytes;  // what GetAuthTicketForWebApi receives
-  // CTest names each case by what this prints.
-  friend void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IdentityTest : public ::testing::TestWithParam<IdentityCase> {};

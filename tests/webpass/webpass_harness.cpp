@@ -1,6 +1,5 @@
 #include "webpass_harness.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -71,6 +70,7 @@ WebpassRun RunWebpass(const WebpassSetup& setup) {
       {"SteamAppId", NativeFromUtf8("stale")},
       {"SteamGameId", NativeFromUtf8("stale")},
   };
+  launch.environment.insert(launch.environment.end(), setup.environment.begin(), setup.environment.end());
   WebpassRun run;
   run.process = RunChild(launch);
   run.trace = ReadTrace(tracePath);
@@ -82,16 +82,6 @@ WebpassRun RunWebpass(const std::string& script, ChildStdout stdoutMode) {
   setup.script = script;
   setup.stdoutMode = stdoutMode;
   return RunWebpass(setup);
-}
-
-std::string HexOf(std::string_view bytes) {
-  std::string hex;
-  for (const char c : bytes) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
-    hex += digits;
-  }
-  return hex;
 }
 
 std::string ExpectedTicketHex(int response) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -8,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "hex_text.h"
 #include "process_runner.h"
 
 // Runs webpass against the stand-in Steam library and reads back its trace.
@@ -28,6 +29,8 @@ struct WebpassSetup {
   std::optional<NativeString> appId;
   std::optional<NativeString> identity;
   ChildStdout stdoutMode = ChildStdout::Pipe;
+  // Further variables for the run: a value to set, or nothing to remove.
+  std::vector<std::pair<std::string, std::optional<NativeString>>> environment;
 };
 
 struct WebpassRun {
@@ -48,14 +51,13 @@ WebpassRun RunWebpass(const std::string& script, ChildStdout stdoutMode = ChildS
 // What webpass must print, built here independently of the program's code.
 std::string ExpectedTicketHex(int response);
 std::string ExpectedSuccessLine(std::string_view steamIdText, int response);
-std::string HexOf(std::string_view bytes);
 
 inline constexpr std::string_view kStandInSteamId = "76561197960287930";
+
+// Success when the stand-in saw no misuse and SteamAPI_Shutdown came once, last of all.
+::testing::AssertionResult SteamReleasedOnce(const WebpassRun& run);
 
 // Success when `out` is exactly `rawLines` diagnostic lines ("From raw: 0x" and
 // an address in lowercase hexadecimal without leading zeros) and then
 // `resultLine`, each ended by a single LF.
-// Success when the stand-in saw no misuse and SteamAPI_Shutdown came once, last of all.
-::testing::AssertionResult SteamReleasedOnce(const WebpassRun& run);
-
 ::testing::AssertionResult StdoutIs(const std::string& out, int rawLines, std::string_view resultLine);

@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include "named_case.h"
 #include "webpass_harness.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 constexpr std::string_view kNotRunning = R"({"ok":false,"code":"NOT_RUNNING"})";
 constexpr std::string_view kTicketError = R"({"ok":false,"code":"TICKET_ERROR"})";
@@ -16,8 +17,6 @@ struct SuccessCase {
   const char* name;
   std::string script;
   std::string steamIdText;
-  // CTest names each case by what this prints.
-  friend void PrintTo(const SuccessCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SuccessTest : public ::testing::TestWithParam<SuccessCase> {};
@@ -101,6 +100,65 @@ TEST(WebpassProtocolTest, ResponseInTheFirstPassAfterTheRequestIsTaken) {
   EXPECT_EQ(pumpsAfterRequest, 1U);
 }
 
+// Completed calls arrive at every pump; their results have no taker and are
+// fetched only to be let go. The stand-in writes every byte of a result into
+// the buffer it is given, so under AddressSanitizer a buffer even one byte
+// short of m_cubParam stops the run.
+void ExpectTicketDespiteCompletedCalls(const WebpassRun& run, std::uint32_t resultSize, bool fetched) {
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
+  EXPECT_TRUE(SteamReleasedOnce(run));
+  std::size_t completedCalls = 0;
+  for (const TraceCall& call : run.Calls("SteamAPI_ManualDispatch_GetNextCallback")) {
+    completedCalls += call.arguments.count("callback") != 0 && call.arguments.at("callback") == "703";
+  }
+  EXPECT_GT(completedCalls, 2U);
+  const auto fetches = run.Calls("SteamAPI_ManualDispatch_GetAPICallResult");
+  EXPECT_EQ(fetches.size(), fetched ? completedCalls : 0U);
+  for (const TraceCall& fetch : fetches) {
+    EXPECT_EQ(fetch.arguments.at("size"), std::to_string(resultSize));
+  }
+}
+
+struct CompletedCallCase {
+  const char* name;
+  std::uint32_t resultSize;  // m_cubParam of every completed call
+  bool fetched;              // false: the result cannot be fetched, so it is left
+};
+
+class CompletedCallTest : public ::testing::TestWithParam<CompletedCallCase> {};
+
+TEST_P(CompletedCallTest, ResultsFetchedWhenTheyCanBeAndTheRunGoesOn) {
+  const WebpassRun run = RunWebpass("logon_ms=500;call_result_size=" + std::to_string(GetParam().resultSize));
+  EXPECT_EQ(run.process.err, "");
+  ExpectTicketDespiteCompletedCalls(run, GetParam().resultSize, GetParam().fetched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompletedCallTest,
+    ::testing::Values(CompletedCallCase{.name = "WholeUnits", .resultSize = 20, .fetched = true},
+                      CompletedCallCase{.name = "OddSize", .resultSize = 22, .fetched = true},
+                      CompletedCallCase{.name = "OneByte", .resultSize = 1, .fetched = true},
+                      CompletedCallCase{.name = "ThreeBytesPastAUnit", .resultSize = 4099, .fetched = true},
+                      CompletedCallCase{.name = "NoSize", .resultSize = 0, .fetched = false},
+                      CompletedCallCase{.name = "AboveWhatAnIntHolds", .resultSize = 2147483648U, .fetched = false},
+                      CompletedCallCase{.name = "Largest", .resultSize = 4294967295U, .fetched = false}));
+
+TEST(CompletedCallAllocationTest, ResultWithNoMemoryToHoldItIsLeft) {
+#ifndef WEBPASS_TESTS_UNDER_ASAN
+  GTEST_SKIP() << "only AddressSanitizer's allocator can be told to refuse one allocation of a child process";
+#else
+  WebpassSetup setup;
+  setup.script = "logon_ms=500;call_result_size=2147483647";
+  // A 2 GiB buffer is more than the allocator may give: it answers with nothing.
+  setup.environment = {{"ASAN_OPTIONS", NativeFromUtf8("allocator_may_return_null=1:max_allocation_size_mb=64")}};
+  const WebpassRun run = RunWebpass(setup);
+  // AddressSanitizer warns of each refusal on standard error; webpass itself says nothing.
+  EXPECT_EQ(run.process.err.find("webpass:"), std::string::npos) << run.process.err;
+  ExpectTicketDespiteCompletedCalls(run, 2147483647, false);
+#endif
+}
+
 class NotRunningTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(NotRunningTest, FailedInitialisationIsTheLastSteamCall) {
@@ -136,8 +194,6 @@ TEST(TwoResponsesTest, BothReportedAndTheSecondWins) {
 struct ShutdownOrderCase {
   const char* name;
   std::string script;
-  // CTest names each case by what this prints.
-  friend void PrintTo(const ShutdownOrderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShutdownOrderTest : public ::testing::TestWithParam<ShutdownOrderCase> {};

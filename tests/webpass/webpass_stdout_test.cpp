@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include "named_case.h"
 #include "webpass_harness.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 struct StdoutCase {
   const char* name;
   std::string script;
   bool initialises;  // whether Steam comes up, so has to be shut down
-  // CTest names each case by what this prints.
-  friend void PrintTo(const StdoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const auto kScenarios = ::testing::Values(StdoutCase{"Success", "", true}, StdoutCase{"TicketError", "result=2", true},

@@ -34,7 +34,9 @@ TEST(WebpassWaitTest, OfflineAfterTwentyFiveSecondsOfPumping) {
   EXPECT_EQ(run.Count("SteamAPI_ISteamUser_GetAuthTicketForWebApi"), 0U);
 
   const long long waited = TimeOf(run, "SteamAPI_Shutdown") - TimeOf(run, "SteamAPI_ISteamUser_BLoggedOn");
-  EXPECT_GT(waited, 25'000);
+  // The trace keeps whole milliseconds, cut down: a wait just past 25 s can
+  // show as exactly 25000.
+  EXPECT_GE(waited, 25'000);
   EXPECT_LT(waited, 26'500);
   const auto gaps = PumpGaps(run, 0);
   ASSERT_GE(gaps.size(), 100U);
@@ -68,7 +70,8 @@ TEST(WebpassWaitTest, TicketTimeoutAfterFifteenSecondsWithoutADiagnosticLine) {
   const auto request = run.IndexOf("SteamAPI_ISteamUser_GetAuthTicketForWebApi");
   ASSERT_TRUE(request.has_value());
   const long long waited = TimeOf(run, "SteamAPI_Shutdown") - run.trace[*request].ms;
-  EXPECT_GT(waited, 15'000);
+  // Whole milliseconds, cut down, as above.
+  EXPECT_GE(waited, 15'000);
   EXPECT_LT(waited, 16'500);
   const auto gaps = PumpGaps(run, *request);
   ASSERT_GE(gaps.size(), 150U);

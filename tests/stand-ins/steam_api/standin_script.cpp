@@ -17,6 +17,7 @@ bool ApplySetting(Script& script, std::string_view key, std::string_view value) 
   if (key == "responses") return ParseNumber(value, script.responses);
   if (key == "response_ms") return ParseNumber(value, script.responseMs);
   if (key == "ticket_length") return ParseNumber(value, script.ticketLength);
+  if (key == "call_result_size") return ParseNumber(value, script.callResultSize);
   if (key == "logon_ms") {
     if (value == "never") {
       script.logonMs.reset();

@@ -16,6 +16,9 @@ struct Script {
   int responses = 1;                          // responses=  delivered together in one pump pass
   std::int64_t responseMs = 0;                // response_ms=  delay from the request
   std::int32_t ticketLength = 240;            // ticket_length=  m_cubTicket
+  // call_result_size=  m_cubParam of the unrelated completed calls delivered
+  // at every pump, and the size their result must be fetched with
+  std::uint32_t callResultSize = 20;
 };
 
 // Nothing on an unreadable script, with the reason in `error`.

@@ -20,14 +20,3 @@ void Trace::Line(std::string_view function, const std::string& arguments) {
   // Flushed line by line, so that a killed process leaves its trace behind.
   std::fflush(file_);
 }
-
-std::string HexBytes(std::string_view bytes) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text += kDigits[byte >> 4U];
-    text += kDigits[byte & 0xfU];
-  }
-  return text;
-}

@@ -19,5 +19,3 @@ class Trace {
   std::FILE* file_ = nullptr;
   bool opened_ = false;
 };
-
-std::string HexBytes(std::string_view bytes);

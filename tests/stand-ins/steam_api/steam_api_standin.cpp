@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "hex_text.h"
 #include "standin_platform.h"
 #include "standin_script.h"
 #include "standin_ticket.h"
 #include "standin_trace.h"
 #include "steam_api.h"
+#include "steam_interface_versions.h"
 
 class ISteamUser {
  public:
@@ -31,8 +33,8 @@ constexpr HAuthTicket kTicketHandle = 7;
 // Unrelated traffic the library delivers while the program waits.
 constexpr int kPersonaStateChange = 304;
 constexpr int kUnrelatedCallResult = 1234;
-constexpr uint32 kUnrelatedCallResultSize = 20;
-constexpr std::size_t kVersionsLimit = 4096;
+// A block longer than the program's own is taken as one that never ends.
+constexpr std::size_t kVersionsLimit = sizeof kSteamInterfaceVersionsText;
 
 struct Message {
   int callbackId;
@@ -110,7 +112,7 @@ void QueueUnrelatedCallbacks(StandIn& s) {
     int changeFlags;
   };
   s.queue.push_back(MakeMessage(kPersonaStateChange, PersonaStateChange{s.script.steamId, 1}));
-  const SteamAPICallCompleted_t notice{s.nextCall++, kUnrelatedCallResult, kUnrelatedCallResultSize};
+  const SteamAPICallCompleted_t notice{s.nextCall++, kUnrelatedCallResult, s.script.callResultSize};
   s.queue.push_back(MakeMessage(SteamAPICallCompleted_t::k_iCallback, notice));
 }
 
@@ -140,12 +142,18 @@ int SteamInternal_SteamAPI_Init(const char* pszInternalCheckInterfaceVersions, c
   if (pszInternalCheckInterfaceVersions == nullptr) {
     s.trace.Misuse("no interface versions");
   } else {
-    const std::string_view block(pszInternalCheckInterfaceVersions, kVersionsLimit);
-    const std::size_t end = block.find(std::string_view("\0\0", 2));
-    if (end == std::string_view::npos) {
+    // Name by name, as far as the empty one that ends the block: nothing
+    // past the block is read.
+    std::size_t length = 0;
+    for (;;) {
+      const std::size_t nameLength = std::strlen(pszInternalCheckInterfaceVersions + length);
+      length += nameLength + 1;
+      if (nameLength == 0 || length > kVersionsLimit) break;
+    }
+    if (length > kVersionsLimit) {
       s.trace.Misuse("interface versions not ended by two NULs");
     } else {
-      arguments += " versions=" + HexBytes(block.substr(0, end + 2));
+      arguments += " versions=" + HexOf(std::string_view(pszInternalCheckInterfaceVersions, length));
     }
   }
 
@@ -239,7 +247,7 @@ bool SteamAPI_ManualDispatch_GetAPICallResult(HSteamPipe hSteamPipe, SteamAPICal
     s.trace.Misuse("GetAPICallResult without a buffer or failure flag");
     return false;
   }
-  if (cubCallback != static_cast<int>(kUnrelatedCallResultSize) || iCallbackExpected != kUnrelatedCallResult) {
+  if (cubCallback != static_cast<int>(s.script.callResultSize) || iCallbackExpected != kUnrelatedCallResult) {
     s.trace.Misuse("GetAPICallResult with the wrong size or callback");
     return false;
   }
@@ -286,7 +294,7 @@ HAuthTicket SteamAPI_ISteamUser_GetAuthTicketForWebApi(ISteamUser* self, const c
   if (s.ticketRequestedAt) s.trace.Misuse("GetAuthTicketForWebApi called again");
   s.trace.Line(
       "SteamAPI_ISteamUser_GetAuthTicketForWebApi",
-      "identity=" + HexBytes(pchIdentity == nullptr ? "" : pchIdentity) + " result=" + std::to_string(kTicketHandle));
+      "identity=" + HexOf(pchIdentity == nullptr ? "" : pchIdentity) + " result=" + std::to_string(kTicketHandle));
   s.ticketRequestedAt = Clock::now();
   return kTicketHandle;
 }

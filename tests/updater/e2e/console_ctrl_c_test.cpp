@@ -1,8 +1,8 @@
 // Real Ctrl+C events. Wine has a console, and so delivers them, only when the
 // program runs in a terminal: these tests run inside a pseudo-terminal.
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>

@@ -1,7 +1,9 @@
 // The console control handler called directly, as the system's control thread calls it.
+#include "console_handler.h"
+
 #include <gtest/gtest.h>
 
-#include "console_handler.h"
+#include "named_case.h"
 #include "stop_flag.h"
 
 namespace {
@@ -13,7 +15,7 @@ struct ControlCase {
   bool stopFlagSet;
 };
 
-void PrintTo(const ControlCase& control, std::ostream* out) { *out << control.name; }
+using test_support::PrintTo;
 
 class ConsoleHandlerTest : public testing::TestWithParam<ControlCase> {
  protected:
@@ -32,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Events, ConsoleHandlerTest,
                                          ControlCase{"Close", CTRL_CLOSE_EVENT, FALSE, false},
                                          ControlCase{"Logoff", CTRL_LOGOFF_EVENT, FALSE, false},
                                          ControlCase{"Shutdown", CTRL_SHUTDOWN_EVENT, FALSE, false}),
-                         [](const testing::TestParamInfo<ControlCase>& run) { return std::string(run.param.name); });
+                         testing::PrintToStringParamName());
 
 // The flag stays set for good: nothing after Ctrl+C clears it.
 TEST(ConsoleHandler, LaterEventsLeaveTheStopFlagSet) {

@@ -1,8 +1,8 @@
 // Whole updater runs against launchers whose processes start others while
 // they are being stopped: nothing of the old tree may be left afterwards.
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "dialogs.h"
 #include "install_folder.h"
+#include "named_case.h"
 #include "polling.h"
 #include "process_tree.h"
 #include "updater_process.h"
@@ -24,7 +25,7 @@ struct RespawnCase {
   std::size_t descendantsAtStart;
 };
 
-void PrintTo(const RespawnCase& run, std::ostream* out) { *out << run.name; }
+using test_support::PrintTo;
 
 class RespawningLauncherTest : public testing::TestWithParam<RespawnCase> {
  protected:
@@ -82,6 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "SpawnStorm",
             .launcherArguments = L"--children 4 --grandchildren 0 --restart-helpers 1 --helper-spawn-every-ms 1",
             .descendantsAtStart = 40}),
-    [](const testing::TestParamInfo<RespawnCase>& run) { return std::string(run.param.name); });
+    testing::PrintToStringParamName());
 
 }  // namespace

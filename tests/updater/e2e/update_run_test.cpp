@@ -1,7 +1,7 @@
 // Whole runs of the built updater.exe in a throwaway install folder.
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,11 +10,12 @@
 #include <thread>
 
 #include "dialogs.h"
-#include "unique_handle.h"
 #include "install_folder.h"
-#include "process_list.h"
+#include "named_case.h"
 #include "polling.h"
+#include "process_list.h"
 #include "process_tree.h"
+#include "unique_handle.h"
 #include "updater_process.h"
 
 namespace {
@@ -64,8 +65,7 @@ struct RunCase {
   bool archiveReplaced = false;
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const RunCase& run, std::ostream* out) { *out << run.name; }
+using test_support::PrintTo;
 
 class UpdateRunOutcomeTest : public UpdateRunTest, public testing::WithParamInterface<RunCase> {};
 
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                               Literal("=== Update completed successfully ===\r\n"),
                 .shellErrorDialog = true,
                 .archiveReplaced = true}),
-    [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 // The usual way: a running launcher starts the updater, and another launcher
 // tree runs beside it. Both trees must end, the updater itself must not.

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "unique_handle.h"
 #include "polling.h"
 #include "process_list.h"
 #include "process_tree.h"
+#include "unique_handle.h"
 
 Process StartUpdater(const InstallFolder& install) {
   return Process::Start(BuiltProgram(L"updater.exe"), L"", install.Resources());
