@@ -1,6 +1,7 @@
+#include "replace_file.h"
+
 #include <windows.h>
 
-#include "replace_file.h"
 #include "stop_flag.h"
 
 namespace {

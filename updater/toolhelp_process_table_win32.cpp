@@ -1,8 +1,9 @@
+#include "toolhelp_process_table.h"
+
 #include <windows.h>
 
 #include "process_snapshot.h"
 #include "process_termination.h"
-#include "toolhelp_process_table.h"
 #include "unique_handle.h"
 
 std::optional<std::vector<ProcessEntry>> ToolhelpProcessTable::TakeSnapshot() { return ReadProcessSnapshot(); }

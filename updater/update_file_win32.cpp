@@ -1,6 +1,7 @@
+#include "update_file.h"
+
 #include <windows.h>
 
-#include "update_file.h"
 #include "update_file_codes.h"
 
 static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND);

@@ -1,6 +1,6 @@
-#include <share.h>
-
 #include "update_log.h"
+
+#include <share.h>
 
 // Microsoft documents files opened with fopen_s as not shared, but Wine's
 // fopen_s lets a second writer in; _SH_DENYRW says it on both.

@@ -1,9 +1,10 @@
+#include "windows_update_system.h"
+
 #include <windows.h>
 
 #include "desktop.h"
 #include "replace_file.h"
 #include "toolhelp_process_table.h"
-#include "windows_update_system.h"
 
 bool WindowsUpdateSystem::OpenLog(const char* fileName) { return log_.Open(fileName); }
 

@@ -1,6 +1,7 @@
+#include "environment.h"
+
 #include <cstdlib>
 
-#include "environment.h"
 #include "utf8.h"
 
 std::optional<std::string> ProcessEnvironment::Read(const char* name) const {

@@ -1,8 +1,9 @@
+#include "environment.h"
+
 #include <windows.h>
 
 #include <string_view>
 
-#include "environment.h"
 #include "variable_query.h"
 
 static_assert(ERROR_SUCCESS == 0);

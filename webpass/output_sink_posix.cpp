@@ -1,10 +1,10 @@
+#include "output_sink.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "output_sink.h"
 
 namespace {
 

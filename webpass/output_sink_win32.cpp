@@ -1,9 +1,9 @@
+#include "output_sink.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <climits>
-
-#include "output_sink.h"
 
 namespace {
 

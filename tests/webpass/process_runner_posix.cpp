@@ -1,3 +1,5 @@
+#include "process_runner.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,8 +9,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
-
-#include "process_runner.h"
 
 extern char** environ;
 

@@ -1,3 +1,5 @@
+#include "process_runner.h"
+
 #include <windows.h>
 
 #include <cwctype>
@@ -5,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "process_runner.h"
 #include "unique_handle.h"
 
 namespace {

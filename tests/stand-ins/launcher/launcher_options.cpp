@@ -1,6 +1,7 @@
 #include "launcher_options.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cwchar>

@@ -1,9 +1,9 @@
+#include "standin_platform.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include "standin_platform.h"
 
 std::optional<std::string> ReadProcessVariable(const char* name) {
   const char* value = std::getenv(name);

@@ -1,9 +1,9 @@
+#include "standin_platform.h"
+
 #include <windows.h>
 
 #include <cstring>
 #include <string>
-
-#include "standin_platform.h"
 
 std::optional<std::string> ReadProcessVariable(const char* name) {
   // The ANSI call reads the same environment block SetEnvironmentVariableW
