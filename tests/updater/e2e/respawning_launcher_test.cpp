@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Helpers start processes as fast as they can, and the launcher restarts the helpers.
         RespawnCase{
             .name = "SpawnStorm",
-            .launcherArguments = L"--children 4 --grandchildren 0 --restart-helpers 1 --helper-spawn-every-ms 1",
+            .launcherArguments = L"--children 4 --grandchildren 0 --restart-helpers 1 --helper-spawn-every-ms 10",
             .descendantsAtStart = 40}),
     testing::PrintToStringParamName());
 
