@@ -4,20 +4,7 @@
 # from a copy of the sources in another folder, into another build folder, a
 # while later, and expects the same bytes. Only the shipped programs are built
 # the second time.
-set -euo pipefail
-export LC_ALL=C
-root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
-
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then
-    echo "ok   $1"
-  else
-    echo "FAIL $1"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 # The release time must come from the commit here, not from the caller.
 unset SOURCE_DATE_EPOCH

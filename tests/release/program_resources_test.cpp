@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "module_folder.h"
+
 namespace {
 
 // The shipped programs are built beside this test.
-std::filesystem::path BuiltProgram(const wchar_t* fileName) {
-  std::wstring self(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    if (length < self.size()) {
-      self.resize(length);
-      break;
-    }
-    self.resize(self.size() * 2);  // truncated without telling: try a larger buffer
-  }
-  return std::filesystem::path(self).parent_path() / fileName;
-}
+std::filesystem::path BuiltProgram(const wchar_t* fileName) { return std::filesystem::path(ModuleFolder()) / fileName; }
 
 class ProgramResources : public ::testing::TestWithParam<const wchar_t*> {};
 

@@ -3,20 +3,7 @@
 # Signs copies of dist/ with a throwaway certificate made here: the signed
 # programs verify against it, the checksums and zip follow them, the programs
 # still run under Wine; every failure leaves the release as it was.
-set -euo pipefail
-export LC_ALL=C
-root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
-
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then
-    echo "ok   $1"
-  else
-    echo "FAIL $1"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target dist program_resources_tests steam_api_standin
