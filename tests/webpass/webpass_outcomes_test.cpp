@@ -71,14 +71,20 @@ TEST(WebpassProtocolTest, CallsFollowTheRunInOrder) {
   EXPECT_LT(position("SteamAPI_ISteamUser_BLoggedOn"), position("SteamAPI_ISteamUser_GetAuthTicketForWebApi"));
 }
 
+// Completed-call notices (callback 703) the stand-in handed out.
+std::size_t CompletedCallsDelivered(const WebpassRun& run) {
+  std::size_t delivered = 0;
+  for (const TraceCall& call : run.Calls("SteamAPI_ManualDispatch_GetNextCallback")) {
+    delivered += call.arguments.count("callback") != 0 && call.arguments.at("callback") == "703";
+  }
+  return delivered;
+}
+
 TEST(WebpassProtocolTest, UnrelatedCallbacksWhileLoggingOnAreDropped) {
   const WebpassRun run = RunWebpass("logon_ms=1000");
   EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
   EXPECT_TRUE(SteamReleasedOnce(run));
-  std::size_t completedCalls = 0;
-  for (const TraceCall& call : run.Calls("SteamAPI_ManualDispatch_GetNextCallback")) {
-    completedCalls += call.arguments.count("callback") != 0 && call.arguments.at("callback") == "703";
-  }
+  const std::size_t completedCalls = CompletedCallsDelivered(run);
   EXPECT_GT(completedCalls, 2U);
   // Each completed call's result is fetched, then dropped.
   EXPECT_EQ(run.Count("SteamAPI_ManualDispatch_GetAPICallResult"), completedCalls);
@@ -108,10 +114,7 @@ void ExpectTicketDespiteCompletedCalls(const WebpassRun& run, std::uint32_t resu
   EXPECT_EQ(run.process.exitCode, 0);
   EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
   EXPECT_TRUE(SteamReleasedOnce(run));
-  std::size_t completedCalls = 0;
-  for (const TraceCall& call : run.Calls("SteamAPI_ManualDispatch_GetNextCallback")) {
-    completedCalls += call.arguments.count("callback") != 0 && call.arguments.at("callback") == "703";
-  }
+  const std::size_t completedCalls = CompletedCallsDelivered(run);
   EXPECT_GT(completedCalls, 2U);
   const auto fetches = run.Calls("SteamAPI_ManualDispatch_GetAPICallResult");
   EXPECT_EQ(fetches.size(), fetched ? completedCalls : 0U);

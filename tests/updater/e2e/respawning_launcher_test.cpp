@@ -29,14 +29,10 @@ using test_support::PrintTo;
 
 class RespawningLauncherTest : public testing::TestWithParam<RespawnCase> {
  protected:
-  void TearDown() override { EndEverythingRunningFrom(install_); }
-
-  InstallFolder install_;
   // The launcher started again after the update has no helpers, so every
   // helper still running afterwards belongs to the old tree.
-  ScopedEnvironmentVariable relaunchedLauncherArguments_{
-      L"STAND_IN_LAUNCHER_ARGS",
-      L"--children 0 --grandchildren 0 --pid-file \"" + install_.LauncherPidFile().wstring() + L"\""};
+  const UpdaterInstall updaterInstall_{L"--children 0 --grandchildren 0"};
+  const InstallFolder& install_ = updaterInstall_.Folder();
 };
 
 TEST_P(RespawningLauncherTest, UpdateEndsTheWholeOldTreeAndRelaunchesOnce) {

@@ -40,12 +40,8 @@ std::string Literal(const std::string& text) {
 
 class UpdateRunTest : public testing::Test {
  protected:
-  void TearDown() override { EndEverythingRunningFrom(install_); }
-
-  InstallFolder install_;
-  ScopedEnvironmentVariable relaunchedLauncherArguments_{
-      L"STAND_IN_LAUNCHER_ARGS",
-      L"--children 1 --grandchildren 1 --pid-file \"" + install_.LauncherPidFile().wstring() + L"\""};
+  const UpdaterInstall updaterInstall_{L"--children 1 --grandchildren 1"};
+  const InstallFolder& install_ = updaterInstall_.Folder();
 };
 
 // What waits in the install folder as "app.asar.update".

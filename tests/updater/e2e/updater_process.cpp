@@ -11,6 +11,12 @@ Process StartUpdater(const InstallFolder& install) {
   return Process::Start(BuiltProgram(L"updater.exe"), L"", install.Resources());
 }
 
+UpdaterInstall::UpdaterInstall(const std::wstring& relaunchArguments)
+    : relaunchArguments_(L"STAND_IN_LAUNCHER_ARGS",
+                         relaunchArguments + L" --pid-file \"" + folder_.LauncherPidFile().wstring() + L"\"") {}
+
+UpdaterInstall::~UpdaterInstall() { EndEverythingRunningFrom(folder_); }
+
 void EndEverythingRunningFrom(const InstallFolder& install) {
   for (const auto& program : {install.Launcher(), install.Helper()}) {
     for (DWORD process : RunningCopiesOf(program)) EndProcessTree(process);

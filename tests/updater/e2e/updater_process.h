@@ -10,6 +10,23 @@
 // bin/updater.exe, started in the install's resources folder as the launcher starts it.
 [[nodiscard]] Process StartUpdater(const InstallFolder& install);
 
+// A throwaway install for whole updater runs: the launcher the updater starts
+// again takes `relaunchArguments` and records itself in the pid file, and
+// everything still running from the install is ended with the object.
+class UpdaterInstall {
+ public:
+  explicit UpdaterInstall(const std::wstring& relaunchArguments);
+  ~UpdaterInstall();
+  UpdaterInstall(const UpdaterInstall&) = delete;
+  UpdaterInstall& operator=(const UpdaterInstall&) = delete;
+
+  [[nodiscard]] const InstallFolder& Folder() const { return folder_; }
+
+ private:
+  InstallFolder folder_;
+  ScopedEnvironmentVariable relaunchArguments_;
+};
+
 // Ends every process still running the install's launcher or helper, with
 // its descendants: what the updater started again, or failed to stop, which
 // the test did not start itself.
