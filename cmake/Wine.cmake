@@ -1,6 +1,10 @@
 # Windows builds run their tests under Wine, in a prefix inside the build tree
 # so that no run touches a user's own prefix.
 set(WINE_BINARY /usr/lib/wine/wine64 CACHE FILEPATH "Wine loader for 64-bit programs")
+# Without it, about one program start in a thousand ends at once, silently.
+if(NOT EXISTS "${WINE_BINARY}-preloader")
+  message(FATAL_ERROR "${WINE_BINARY}-preloader is missing: run tools/bootstrap (package wine64-preloader)")
+endif()
 set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 set(WINE_RUN "${CMAKE_BINARY_DIR}/wine-run")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${WINE_RUN}
