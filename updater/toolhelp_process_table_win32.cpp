@@ -6,13 +6,13 @@
 #include "process_termination.h"
 #include "unique_handle.h"
 
-std::optional<std::vector<ProcessEntry>> ToolhelpProcessTable::TakeSnapshot() { return ReadProcessSnapshot(); }
-
 namespace {
 
 constexpr DWORD kTerminationWaitMs = 2000;
 
 }  // namespace
+
+std::optional<std::vector<ProcessEntry>> ToolhelpProcessTable::TakeSnapshot() { return ReadProcessSnapshot(); }
 
 void ToolhelpProcessTable::Terminate(std::uint32_t processId) {
   UniqueProcessHandle process{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId)};

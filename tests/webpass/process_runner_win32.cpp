@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "module_folder.h"
 #include "unique_handle.h"
 
 namespace {
@@ -24,10 +25,8 @@ struct Pipe {
 // Only the writing end goes to the child.
 Pipe MakePipe() {
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  HANDLE read = nullptr;
-  HANDLE write = nullptr;
-  if (!CreatePipe(&read, &write, &inheritable, 0)) throw std::runtime_error("CreatePipe failed");
-  Pipe pipe{Handle(read), Handle(write)};
+  Pipe pipe;
+  if (!CreatePipe(pipe.read.Put(), pipe.write.Put(), &inheritable, 0)) throw std::runtime_error("CreatePipe failed");
   SetHandleInformation(pipe.read.Get(), HANDLE_FLAG_INHERIT, 0);
   return pipe;
 }
@@ -154,18 +153,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   return outcome;
 }
 
-std::filesystem::path TestProgramDirectory() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    // Truncation is reported only by filling the whole buffer.
-    if (length < path.size()) {
-      path.resize(length);
-      return std::filesystem::path(path).parent_path();
-    }
-    path.resize(path.size() * 2);
-  }
-}
+std::filesystem::path TestProgramDirectory() { return std::filesystem::path(ModuleFolder()); }
 
 std::filesystem::path ProgramPath(std::string_view baseName) {
   return TestProgramDirectory() / (std::string(baseName) + ".exe");
