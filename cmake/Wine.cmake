@@ -1,7 +1,7 @@
 # Windows builds run their tests under Wine, in a prefix inside the build tree
 # so that no run touches a user's own prefix.
 set(WINE_BINARY /usr/lib/wine/wine64 CACHE FILEPATH "Wine loader for 64-bit programs")
-# Without it, about one program start in a thousand ends at once, silently.
+# Without it, about one program start in two thousand ends at once, silently.
 if(NOT EXISTS "${WINE_BINARY}-preloader")
   message(FATAL_ERROR "${WINE_BINARY}-preloader is missing: run tools/bootstrap (package wine64-preloader)")
 endif()
