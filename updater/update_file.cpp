@@ -10,3 +10,15 @@ UpdateFileState ClassifyUpdateFile(const FileAttributeQuery& query) {
   if ((query.attributes & kFileAttributeDirectory) != 0 || query.size == 0) return UpdateFileState::Unusable;
   return UpdateFileState::Usable;
 }
+
+UpdateFileState ClassifyArchiveCheck(const ArchiveCheck& check) {
+  switch (check.verdict) {
+    case ArchiveVerdict::Usable:
+      return UpdateFileState::Usable;
+    case ArchiveVerdict::Damaged:
+      return UpdateFileState::Unusable;
+    case ArchiveVerdict::CheckFailed:
+      break;
+  }
+  return UpdateFileState::Unreadable;
+}

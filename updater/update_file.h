@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "archive_check.h"
+
 // What the new archive waiting beside the old one is good for.
 enum class UpdateFileState {
-  Usable,      // a regular file of at least one byte
+  Usable,      // an archive that Electron can run from, whole
   Missing,     // nothing there
-  Unusable,    // a folder, or empty: an interrupted download must not replace a good archive
+  Unusable,    // a folder, or a damaged archive: a broken download must not replace a good archive
   Unreadable,  // it could not be looked at (access denied, say): that is no proof it is missing
 };
 
@@ -19,7 +21,10 @@ struct FileAttributeQuery {
   std::uint64_t size = 0;
 };
 
+// What the attribute query alone tells: Usable means only "a file worth checking".
 [[nodiscard]] UpdateFileState ClassifyUpdateFile(const FileAttributeQuery& query);
 
-// Queries the file at `path` (Windows only).
+[[nodiscard]] UpdateFileState ClassifyArchiveCheck(const ArchiveCheck& check);
+
+// Queries the file at `path`, then checks it as an archive (Windows only).
 [[nodiscard]] UpdateFileState InspectUpdateFile(const std::wstring& path);

@@ -38,4 +38,11 @@ TEST(UpdateFile, AttributeQueryOutcomes) {
   }
 }
 
+TEST(UpdateFile, ArchiveCheckOutcomes) {
+  EXPECT_EQ(ClassifyArchiveCheck({.verdict = ArchiveVerdict::Usable}), UpdateFileState::Usable);
+  EXPECT_EQ(ClassifyArchiveCheck({.verdict = ArchiveVerdict::Damaged}), UpdateFileState::Unusable);
+  // A failed read or hash proves nothing about the download.
+  EXPECT_EQ(ClassifyArchiveCheck({.verdict = ArchiveVerdict::CheckFailed, .error = 23}), UpdateFileState::Unreadable);
+}
+
 }  // namespace

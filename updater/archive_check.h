@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The update file as the check reads it: once, front to back.
+class ArchiveReader {
+ public:
+  virtual ~ArchiveReader() = default;
+  [[nodiscard]] virtual std::uint64_t Size() const = 0;
+  // Fills `buffer` with the next bytes; 0, or the system's error code.
+  [[nodiscard]] virtual std::uint32_t Read(std::span<std::uint8_t> buffer) = 0;
+};
+
+enum class ArchiveVerdict {
+  Usable,
+  Damaged,     // not an archive, or one its reader would reject or read wrongly
+  CheckFailed, // reading or hashing failed: no proof either way
+};
+
+struct ArchiveCheck {
+  ArchiveVerdict verdict = ArchiveVerdict::Damaged;
+  std::uint32_t error = 0;  // the system's code when the check failed
+};
+
+// The bytes held at once besides the header: one read of the file data.
+inline constexpr std::size_t kArchiveReadSize = 1 << 20;
+// A header that could be this large is refused before anything is allocated.
+inline constexpr std::uint32_t kMaxArchiveHeaderSize = 64 << 20;
+
+// Whether the file is an archive that Electron can run from: its sizes agree,
+// its header is JSON nested at most 200 deep that lies inside the file, every
+// packed file lies wholly inside the file data, and every SHA256 hash and
+// block hash recorded matches the data.
+[[nodiscard]] ArchiveCheck CheckArchive(ArchiveReader& file);

@@ -1,0 +1,47 @@
+#include "asar_header_json.h"
+
+#include <rapidjson/reader.h>
+
+#include <cstring>
+
+namespace {
+
+// Forwards RapidJSON's events; numbers that fit no size arrive as OtherScalar.
+class WalkEvents {
+ public:
+  explicit WalkEvents(AsarEntryWalk& walk) : walk_(walk) {}
+
+  bool Null() { return walk_.OtherScalar(); }
+  bool Bool(bool value) { return walk_.Bool(value); }
+  bool Int(int number) { return number >= 0 ? walk_.Unsigned(static_cast<std::uint64_t>(number)) : walk_.OtherScalar(); }
+  bool Uint(unsigned number) { return walk_.Unsigned(number); }
+  bool Int64(std::int64_t number) {
+    return number >= 0 ? walk_.Unsigned(static_cast<std::uint64_t>(number)) : walk_.OtherScalar();
+  }
+  bool Uint64(std::uint64_t number) { return walk_.Unsigned(number); }
+  bool Double(double) { return walk_.OtherScalar(); }
+  bool RawNumber(const char*, rapidjson::SizeType, bool) { return walk_.OtherScalar(); }
+  bool String(const char* text, rapidjson::SizeType length, bool) { return walk_.String({text, length}); }
+  bool StartObject() { return walk_.StartObject(); }
+  bool Key(const char* text, rapidjson::SizeType length, bool) { return walk_.Key({text, length}); }
+  bool EndObject(rapidjson::SizeType) { return walk_.EndObject(); }
+  bool StartArray() { return walk_.StartArray(); }
+  bool EndArray(rapidjson::SizeType) { return walk_.EndArray(); }
+
+ private:
+  AsarEntryWalk& walk_;
+};
+
+}  // namespace
+
+bool ParseHeaderJson(std::string& text, AsarEntryWalk& walk) {
+  // In-place parsing ends at the first NUL, which no JSON text holds.
+  if (std::memchr(text.data(), 0, text.size()) != nullptr) return false;
+  // Iterative: the nesting depth costs heap in the parser, never stack.
+  constexpr unsigned kFlags =
+      rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
+  rapidjson::InsituStringStream stream(text.data());
+  rapidjson::Reader reader;
+  WalkEvents events(walk);
+  return !reader.Parse<kFlags>(stream, events).IsError() && walk.Complete();
+}
