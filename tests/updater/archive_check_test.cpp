@@ -38,19 +38,6 @@ void PutLittleEndian32(std::string& bytes, std::size_t at, std::uint32_t value) 
   for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
-// Lays an archive out as the archive tool does, with `extraPadding` more
-// bytes of header payload than the string needs.
-std::string Archive(std::string_view header, std::string_view data, std::uint32_t extraPadding = 0) {
-  const auto padded = static_cast<std::uint32_t>((header.size() + 3) / 4 * 4) + extraPadding;
-  std::string bytes(16 + padded, '\0');
-  PutLittleEndian32(bytes, 0, 4);
-  PutLittleEndian32(bytes, 4, 8 + padded);
-  PutLittleEndian32(bytes, 8, 4 + padded);
-  PutLittleEndian32(bytes, 12, static_cast<std::uint32_t>(header.size()));
-  bytes.replace(16, header.size(), header);
-  return bytes + std::string(data);
-}
-
 std::string HashHex(std::string_view bytes) {
   const Sha256Algorithm algorithm;
   Sha256 hash(algorithm);
@@ -96,40 +83,40 @@ std::vector<ArchiveCase> StructureCases() {
   using enum ArchiveVerdict;
   const std::string data(kData);
   return {
-      {"file ending at the data's end", Archive(OneFile(R"({"size":12,"offset":"0"})"), data), Usable},
-      {"file one byte past the end", Archive(OneFile(R"({"size":12,"offset":"1"})"), data), Damaged},
-      {"offset that wraps past 2^64", Archive(OneFile(R"({"size":12,"offset":"18446744073709551615"})"), data), Damaged},
-      {"offset beyond 64 bits", Archive(OneFile(R"({"size":1,"offset":"18446744073709551616"})"), data), Damaged},
-      {"size that wraps past 2^64", Archive(OneFile(R"({"size":18446744073709551615,"offset":"1"})"), data), Damaged},
-      {"offset in hex", Archive(OneFile(R"({"size":1,"offset":"0x1"})"), data), Damaged},
-      {"negative offset", Archive(OneFile(R"({"size":1,"offset":"-1"})"), data), Damaged},
-      {"empty offset", Archive(OneFile(R"({"size":1,"offset":""})"), data), Damaged},
-      {"offset as a number", Archive(OneFile(R"({"size":1,"offset":0})"), data), Damaged},
-      {"negative size", Archive(OneFile(R"({"size":-1,"offset":"0"})"), data), Damaged},
-      {"fractional size", Archive(OneFile(R"({"size":1.5,"offset":"0"})"), data), Damaged},
-      {"size as text", Archive(OneFile(R"({"size":"1","offset":"0"})"), data), Damaged},
-      {"no size", Archive(OneFile(R"({"offset":"0"})"), data), Damaged},
-      {"no offset", Archive(OneFile(R"({"size":1})"), data), Damaged},
-      {"unpacked file, data outside", Archive(OneFile(R"({"size":999,"unpacked":true})"), data), Usable},
-      {"link", Archive(OneFile(R"({"link":"b/c"})"), data), Usable},
+      {"file ending at the data's end", LayOutArchive(OneFile(R"({"size":12,"offset":"0"})"), data), Usable},
+      {"file one byte past the end", LayOutArchive(OneFile(R"({"size":12,"offset":"1"})"), data), Damaged},
+      {"offset that wraps past 2^64", LayOutArchive(OneFile(R"({"size":12,"offset":"18446744073709551615"})"), data), Damaged},
+      {"offset beyond 64 bits", LayOutArchive(OneFile(R"({"size":1,"offset":"18446744073709551616"})"), data), Damaged},
+      {"size that wraps past 2^64", LayOutArchive(OneFile(R"({"size":18446744073709551615,"offset":"1"})"), data), Damaged},
+      {"offset in hex", LayOutArchive(OneFile(R"({"size":1,"offset":"0x1"})"), data), Damaged},
+      {"negative offset", LayOutArchive(OneFile(R"({"size":1,"offset":"-1"})"), data), Damaged},
+      {"empty offset", LayOutArchive(OneFile(R"({"size":1,"offset":""})"), data), Damaged},
+      {"offset as a number", LayOutArchive(OneFile(R"({"size":1,"offset":0})"), data), Damaged},
+      {"negative size", LayOutArchive(OneFile(R"({"size":-1,"offset":"0"})"), data), Damaged},
+      {"fractional size", LayOutArchive(OneFile(R"({"size":1.5,"offset":"0"})"), data), Damaged},
+      {"size as text", LayOutArchive(OneFile(R"({"size":"1","offset":"0"})"), data), Damaged},
+      {"no size", LayOutArchive(OneFile(R"({"offset":"0"})"), data), Damaged},
+      {"no offset", LayOutArchive(OneFile(R"({"size":1})"), data), Damaged},
+      {"unpacked file, data outside", LayOutArchive(OneFile(R"({"size":999,"unpacked":true})"), data), Usable},
+      {"link", LayOutArchive(OneFile(R"({"link":"b/c"})"), data), Usable},
       {"unknown keys of any type",
-       Archive(OneFile(R"({"size":1,"offset":"0","executable":true,"x":[{"y":null}],"z":-1.5})"), data), Usable},
-      {"empty folders only", Archive(R"({"files":{"a":{"files":{}}}})", ""), Usable},
-      {"Cyrillic and emoji names", Archive(R"({"files":{"Привет":{"files":{"🚀.js":{"size":1,"offset":"0"}}}}})", data),
+       LayOutArchive(OneFile(R"({"size":1,"offset":"0","executable":true,"x":[{"y":null}],"z":-1.5})"), data), Usable},
+      {"empty folders only", LayOutArchive(R"({"files":{"a":{"files":{}}}})", ""), Usable},
+      {"Cyrillic and emoji names", LayOutArchive(R"({"files":{"Привет":{"files":{"🚀.js":{"size":1,"offset":"0"}}}}})", data),
        Usable},
-      {"root that is a file", Archive(R"({"size":0,"offset":"0"})", data), Damaged},
-      {"root that is an array", Archive("[]", data), Damaged},
-      {"files that are an array", Archive(R"({"files":[]})", data), Damaged},
-      {"entry that is a number", Archive(OneFile("1"), data), Damaged},
-      {"text after the JSON", Archive(R"({"files":{}} x)", data), Damaged},
-      {"two JSON values", Archive(R"({"files":{}}{"files":{}})", data), Damaged},
-      {"NUL inside the header", Archive(std::string(R"({"files":{}})") + '\0' + " ", data), Damaged},
-      {"name that is not UTF-8", Archive("{\"files\":{\"\xff\":{\"files\":{}}}}", data), Damaged},
-      {"empty header", Archive("", data), Damaged},
-      {"nested 200 deep", Archive(Nested(199), ""), Usable},
-      {"nested 201 deep", Archive(Nested(200), ""), Damaged},
-      {"nested a million deep", Archive(Nested(1'000'000), ""), Damaged},
-      {"header payload longer than its string", Archive(OneFile(R"({"size":12,"offset":"0"})"), data, 12), Usable},
+      {"root that is a file", LayOutArchive(R"({"size":0,"offset":"0"})", data), Damaged},
+      {"root that is an array", LayOutArchive("[]", data), Damaged},
+      {"files that are an array", LayOutArchive(R"({"files":[]})", data), Damaged},
+      {"entry that is a number", LayOutArchive(OneFile("1"), data), Damaged},
+      {"text after the JSON", LayOutArchive(R"({"files":{}} x)", data), Damaged},
+      {"two JSON values", LayOutArchive(R"({"files":{}}{"files":{}})", data), Damaged},
+      {"NUL inside the header", LayOutArchive(std::string(R"({"files":{}})") + '\0' + " ", data), Damaged},
+      {"name that is not UTF-8", LayOutArchive("{\"files\":{\"\xff\":{\"files\":{}}}}", data), Damaged},
+      {"empty header", LayOutArchive("", data), Damaged},
+      {"nested 200 deep", LayOutArchive(Nested(199), ""), Usable},
+      {"nested 201 deep", LayOutArchive(Nested(200), ""), Damaged},
+      {"nested a million deep", LayOutArchive(Nested(1'000'000), ""), Damaged},
+      {"header payload longer than its string", LayOutArchive(OneFile(R"({"size":12,"offset":"0"})"), data, 12), Usable},
   };
 }
 
@@ -141,7 +128,7 @@ std::vector<ArchiveCase> IntegrityCases() {
   const std::string block2 = HashHex(kData.substr(10));
   const std::string emptyBlock = HashHex("");
   const auto withIntegrity = [&](std::string_view bytes, std::size_t offset, const std::string& integrity) {
-    return Archive(OneFile(R"({"size":)" + std::to_string(bytes.size()) + R"(,"offset":")" + std::to_string(offset) +
+    return LayOutArchive(OneFile(R"({"size":)" + std::to_string(bytes.size()) + R"(,"offset":")" + std::to_string(offset) +
                            R"(","integrity":)" + integrity + "}"),
                    data);
   };
@@ -165,18 +152,18 @@ std::vector<ArchiveCase> IntegrityCases() {
       {"hash that is not hex",
        withIntegrity(kData, 0, R"({"algorithm":"SHA256","hash":"xyz","blockSize":5,"blocks":[]})"), Damaged},
       {"unpacked file's integrity is not the archive's",
-       Archive(OneFile(R"({"size":3,"unpacked":true,"integrity":)" + Integrity("abc", 5, {emptyBlock}) + "}"), data),
+       LayOutArchive(OneFile(R"({"size":3,"unpacked":true,"integrity":)" + Integrity("abc", 5, {emptyBlock}) + "}"), data),
        Usable},
       {"another algorithm, checked as if it had none",
        withIntegrity(kData, 0, R"({"algorithm":"SHA512","hash":"00","blockSize":0,"blocks":[1]})"), Usable},
       {"integrity that is not an object", withIntegrity(kData, 0, "\"SHA256\""), Usable},
       {"two files sharing bytes",
-       Archive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
+       LayOutArchive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
                    R"(},"b":{"size":5,"offset":"2","integrity":)" + Integrity(kData.substr(2, 5), 4) + "}}}",
                data),
        Usable},
       {"the second of two sharing files differs",
-       Archive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
+       LayOutArchive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
                    R"(},"b":{"size":5,"offset":"2","integrity":)" + Integrity(kData.substr(3, 5), 4) + "}}}",
                data),
        Damaged},
@@ -185,7 +172,7 @@ std::vector<ArchiveCase> IntegrityCases() {
 
 std::vector<ArchiveCase> PrefixCases() {
   using enum ArchiveVerdict;
-  const std::string valid = Archive(OneFile(R"({"size":12,"offset":"0"})"), std::string(kData));
+  const std::string valid = LayOutArchive(OneFile(R"({"size":12,"offset":"0"})"), std::string(kData));
   const auto with = [&](std::size_t at, std::uint32_t value) {
     std::string bytes = valid;
     PutLittleEndian32(bytes, at, value);

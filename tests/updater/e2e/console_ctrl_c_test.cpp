@@ -47,8 +47,8 @@ TEST(CtrlC, FromTheConsoleSetsTheStopFlag) {
 // present the replacement gives up without an attempt.
 TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouched) {
   const InstallFolder install;
-  install.Write(L"app.asar", "old");
-  install.Write(L"app.asar.update", "new");
+  install.Write(L"app.asar", ArchiveHolding("old"));
+  install.Write(L"app.asar.update", ArchiveHolding("new"));
   auto launcher = StartProcessTree(install.Launcher(), L"--children 1 --grandchildren 1", 2, install.Resources());
   ASSERT_TRUE(launcher);
   const ScopedCtrlHandler ignore(IgnoreCtrlC);
@@ -71,8 +71,8 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   // Both fixed pauses in full, and no 500 ms retry pause after them.
   EXPECT_GE(*runEnded - *firstPause, 3970ms);
   EXPECT_LT(*runEnded - *firstPause, 4400ms);
-  EXPECT_EQ(install.Read(L"app.asar"), "old");
-  EXPECT_EQ(install.Read(L"app.asar.update"), "new");
+  EXPECT_EQ(install.Read(L"app.asar"), ArchiveHolding("old"));
+  EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
   EXPECT_TRUE(launcher->root.IsRunning());
   for (const TreeMember& member : launcher->descendants) EXPECT_TRUE(member.process.IsRunning());
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;

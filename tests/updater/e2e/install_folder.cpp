@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 #include <stdexcept>
 
+#include "archive_fixtures.h"
 #include "module_folder.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +57,11 @@ void InstallFolder::Write(const wchar_t* fileName, std::string_view bytes) const
   std::ofstream file(Resources() / fileName, std::ios::binary);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!file.flush()) throw std::runtime_error("cannot write a file of the install folder");
+}
+
+std::string ArchiveHolding(std::string_view content) {
+  const std::string header = R"({"files":{"content":{"size":)" + std::to_string(content.size()) + R"(,"offset":"0"}}})";
+  return LayOutArchive(header, content);
 }
 
 std::optional<std::string> ReadBytes(const fs::path& path) {

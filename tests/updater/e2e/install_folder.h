@@ -11,6 +11,11 @@
 // The whole file, or nullopt when it cannot be opened (absent, or held without sharing).
 [[nodiscard]] std::optional<std::string> ReadBytes(const std::filesystem::path& file);
 
+// A small archive, laid out as the archive tool does, whose one file holds
+// `content`: an update the updater's check lets through, and whose bytes tell
+// the test which archive ended up in place.
+[[nodiscard]] std::string ArchiveHolding(std::string_view content);
+
 // A throwaway launcher install in the temporary folder, removed with the
 // object: <root>/<launcher> with its helper beside it, and <root>/resources,
 // the updater's working folder, empty until the test writes files there.

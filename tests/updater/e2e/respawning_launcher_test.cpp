@@ -36,8 +36,8 @@ class RespawningLauncherTest : public testing::TestWithParam<RespawnCase> {
 };
 
 TEST_P(RespawningLauncherTest, UpdateEndsTheWholeOldTreeAndRelaunchesOnce) {
-  install_.Write(L"app.asar", "old");
-  install_.Write(L"app.asar.update", "new");
+  install_.Write(L"app.asar", ArchiveHolding("old"));
+  install_.Write(L"app.asar.update", ArchiveHolding("new"));
   auto launcher = StartProcessTree(install_.Launcher(), GetParam().launcherArguments, GetParam().descendantsAtStart,
                                    install_.Resources());
   ASSERT_TRUE(launcher);
@@ -49,7 +49,7 @@ TEST_P(RespawningLauncherTest, UpdateEndsTheWholeOldTreeAndRelaunchesOnce) {
   const Outcome outcome = AnswerDialogsUntilExit(updater, 60s);
   ASSERT_EQ(outcome.exitCode, 0u) << "the updater did not finish";
   EXPECT_TRUE(outcome.dialogs.empty());
-  EXPECT_EQ(install_.Read(L"app.asar"), "new");
+  EXPECT_EQ(install_.Read(L"app.asar"), ArchiveHolding("new"));
 
   EXPECT_EQ(launcher->root.WaitForExit(0ms), 1u);
   std::vector<DWORD> helpersLeft;

@@ -23,8 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr char kOldArchive[] = "old archive\r\n\x01\x02";
-constexpr char kNewArchive[] = "new archive\n\x03";
+const std::string kOldArchive = ArchiveHolding("old archive\r\n\x01\x02");
+const std::string kNewArchive = ArchiveHolding("new archive\n\x03");
 constexpr wchar_t kCaption[] = L"Ошибка";
 
 const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
@@ -101,7 +101,7 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
   // The next retry would come 500 ms later.
   EXPECT_LT(runTime, run.pauses + 400ms);
 
-  const auto fileIf = [](bool present, const char* bytes) {
+  const auto fileIf = [](bool present, const std::string& bytes) {
     return present ? std::optional<std::string>(bytes) : std::nullopt;
   };
   EXPECT_EQ(install_.Read(L"app.asar"),
