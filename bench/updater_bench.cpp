@@ -107,8 +107,8 @@ int MeasureUpdateRun(const TreeShape& shape, int repetitions) {
   std::vector<double> times;
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     InstallFolder install;
-    install.Write(L"app.asar", "old archive");
-    install.Write(L"app.asar.update", "new archive");
+    install.Write(L"app.asar", ArchiveHolding("old archive"));
+    install.Write(L"app.asar.update", ArchiveHolding("new archive"));
     const auto tree = StartLauncherTree(install, shape);
     if (!tree) return 1;
     const auto start = Clock::now();
