@@ -4,13 +4,19 @@
 
 #include <utility>
 
-// libcrypto needs no provider opened; the algorithm object only carries errors.
-Sha256Algorithm::Sha256Algorithm() = default;
-Sha256Algorithm::~Sha256Algorithm() = default;
-
 namespace {
 
 constexpr std::uint32_t kLibcryptoFailed = 1;
+
+}  // namespace
+
+// libcrypto's digest is a static object: nothing to open or close.
+Sha256Algorithm::Sha256Algorithm() : handle_(const_cast<EVP_MD*>(EVP_sha256())) {
+  if (handle_ == nullptr) error_ = kLibcryptoFailed;
+}
+Sha256Algorithm::~Sha256Algorithm() = default;
+
+namespace {
 
 EVP_MD_CTX* Context(void* handle) { return static_cast<EVP_MD_CTX*>(handle); }
 
@@ -19,7 +25,7 @@ EVP_MD_CTX* Context(void* handle) { return static_cast<EVP_MD_CTX*>(handle); }
 Sha256::Sha256(const Sha256Algorithm& algorithm) : error_(algorithm.Error()) {
   if (error_ != 0) return;
   EVP_MD_CTX* context = EVP_MD_CTX_new();
-  if (context == nullptr || EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
+  if (context == nullptr || EVP_DigestInit_ex(context, static_cast<const EVP_MD*>(algorithm.handle_), nullptr) != 1) {
     EVP_MD_CTX_free(context);
     error_ = kLibcryptoFailed;
     return;

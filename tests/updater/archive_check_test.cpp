@@ -111,6 +111,8 @@ std::vector<ArchiveCase> StructureCases() {
       {"text after the JSON", LayOutArchive(R"({"files":{}} x)", data), Damaged},
       {"two JSON values", LayOutArchive(R"({"files":{}}{"files":{}})", data), Damaged},
       {"NUL inside the header", LayOutArchive(std::string(R"({"files":{}})") + '\0' + " ", data), Damaged},
+      // The parser checks the sequence before it meets the end of the text.
+      {"header ending inside a UTF-8 sequence", LayOutArchive("{\"files\":{\"a long name \xf0", data), Damaged},
       {"name that is not UTF-8", LayOutArchive("{\"files\":{\"\xff\":{\"files\":{}}}}", data), Damaged},
       {"empty header", LayOutArchive("", data), Damaged},
       {"nested 200 deep", LayOutArchive(Nested(199), ""), Usable},
