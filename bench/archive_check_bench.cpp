@@ -35,11 +35,19 @@ double Median(std::vector<double> values) {
 
 fs::path BenchArchive(const wchar_t* name) { return fs::path(ModuleFolder()) / L"asar-bench" / name; }
 
+// So that the write-back of a fresh copy does not land in a timed run.
+bool FlushToDisk(const fs::path& file) {
+  const UniqueFileHandle handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  return handle && FlushFileBuffers(handle.Get());
+}
+
 // A whole successful run that swaps `archive` in, pauses included; nullopt when it failed.
 std::optional<double> TimeUpdateRun(const fs::path& archive) {
   InstallFolder install;
   install.Write(L"app.asar", ArchiveHolding("old archive"));
-  fs::copy_file(archive, install.Resources() / L"app.asar.update");
+  const fs::path update = install.Resources() / L"app.asar.update";
+  fs::copy_file(archive, update);
+  if (!FlushToDisk(update)) return std::nullopt;
   const auto start = Clock::now();
   const Process updater = StartUpdater(install);
   const auto exitCode = updater.WaitForExit(120s);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ ArchiveCheck Failed(std::uint32_t error) { return {.verdict = ArchiveVerdict::Ch
 // Reads the file data up to the end of the last file to hash, once, feeding
 // every file whose range a read overlaps (packed files may share bytes).
 ArchiveCheck HashPackedFiles(ArchiveReader& file, std::vector<PackedFileIntegrity>& files) {
+  if (files.empty()) return {.verdict = ArchiveVerdict::Usable};
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
   const Sha256Algorithm algorithm;
   std::uint64_t end = 0;
@@ -109,6 +111,7 @@ ArchiveCheck CheckArchive(ArchiveReader& file) {
   if (const std::uint32_t error = Skip(file, layout->paddingLength)) return Failed(error);
   AsarEntryWalk walk(fileSize - layout->fileDataStart);
   if (!ParseHeaderJson(text, walk)) return Damaged();
-  text = {};
+  text = {};  // what is left to hold is one read of file data
+
   return HashPackedFiles(file, walk.FilesToHash());
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 PackedFileHasher::PackedFileHasher(const PackedFileIntegrity& file, const Sha256Algorithm& algorithm)
-    : file_(&file), algorithm_(&algorithm), whole_(algorithm), block_(algorithm) {}
+    : file_(&file),
+      algorithm_(&algorithm),
+      oneBlock_(file.blocks.size() == 1 && file.size <= file.blockSize),
+      whole_(algorithm),
+      block_(algorithm) {}
 
 HashProgress PackedFileHasher::Feed(std::uint64_t chunkStart, std::span<const std::uint8_t> chunk) {
   // The part of the chunk between the next byte to hash and the file's end.
@@ -14,7 +18,7 @@ HashProgress PackedFileHasher::Feed(std::uint64_t chunkStart, std::span<const st
     part = part.first(static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), end - position)));
     whole_.Update(part);
     hashed_ += part.size();
-    while (!part.empty()) {
+    while (!oneBlock_ && !part.empty()) {
       const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), file_->blockSize - inBlock_));
       block_.Update(part.first(length));
       inBlock_ += length;
@@ -41,15 +45,18 @@ HashProgress PackedFileHasher::FinishBlock() {
 }
 
 HashProgress PackedFileHasher::Finish() {
-  // A partial last block, or the empty one the tool writes after full blocks.
-  if (blocksChecked_ < file_->blocks.size()) {
-    if (const HashProgress progress = FinishBlock(); progress != HashProgress::Pending) return progress;
+  if (!oneBlock_) {
+    // A partial last block, or the empty one the tool writes after full blocks.
+    if (blocksChecked_ < file_->blocks.size()) {
+      if (const HashProgress progress = FinishBlock(); progress != HashProgress::Pending) return progress;
+    }
+    if (blocksChecked_ != file_->blocks.size()) return HashProgress::Differs;
   }
-  if (blocksChecked_ != file_->blocks.size()) return HashProgress::Differs;
   const auto digest = whole_.Finish();
   if (!digest) {
     error_ = whole_.Error();
     return HashProgress::Failed;
   }
-  return *digest == file_->hash ? HashProgress::Matches : HashProgress::Differs;
+  const bool blockMatches = !oneBlock_ || *digest == file_->blocks[0];
+  return *digest == file_->hash && blockMatches ? HashProgress::Matches : HashProgress::Differs;
 }

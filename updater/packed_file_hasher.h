@@ -24,6 +24,8 @@ class PackedFileHasher {
 
   const PackedFileIntegrity* file_;
   const Sha256Algorithm* algorithm_;
+  // A file of one block has that block's hash as its own: hashed once.
+  bool oneBlock_;
   Sha256 whole_;
   Sha256 block_;
   std::uint64_t hashed_ = 0;

@@ -139,6 +139,7 @@ std::vector<ArchiveCase> IntegrityCases() {
       {"matching, three blocks", withIntegrity(kData, 0, Integrity(kData, 5)), Usable},
       {"whole hash of other bytes", withIntegrity(kData.substr(1), 1, Integrity(kData.substr(0, 11), 4 << 20)),
        Damaged},
+      {"one block whose hash is not the file's", withIntegrity(kData, 0, Integrity(kData, 4 << 20, {block0})), Damaged},
       {"one block hash wrong", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block0, block2})), Damaged},
       {"a block missing", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block1})), Damaged},
       {"a block too many", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block1, block2, emptyBlock})),
