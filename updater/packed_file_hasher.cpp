@@ -1,6 +1,8 @@
 #include "packed_file_hasher.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 PackedFileHasher::PackedFileHasher(const PackedFileIntegrity& file, const Sha256Algorithm& algorithm)
     : file_(&file),
@@ -16,19 +18,41 @@ HashProgress PackedFileHasher::Feed(std::uint64_t chunkStart, std::span<const st
   if (position >= chunkStart && position < chunkStart + chunk.size()) {
     auto part = chunk.subspan(static_cast<std::size_t>(position - chunkStart));
     part = part.first(static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), end - position)));
-    whole_.Update(part);
     hashed_ += part.size();
-    while (!oneBlock_ && !part.empty()) {
-      const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), file_->blockSize - inBlock_));
-      block_.Update(part.first(length));
-      inBlock_ += length;
-      part = part.subspan(length);
-      if (inBlock_ == file_->blockSize) {
-        if (const HashProgress progress = FinishBlock(); progress != HashProgress::Pending) return progress;
-      }
+    if (oneBlock_) {
+      whole_.Update(part);
+    } else if (const HashProgress progress = HashWholeAndBlocks(part); progress != HashProgress::Pending) {
+      return progress;
     }
   }
   return hashed_ == file_->size ? Finish() : HashProgress::Pending;
+}
+
+HashProgress PackedFileHasher::HashWholeAndBlocks(std::span<const std::uint8_t> part) {
+  // Every byte goes into both hashes: side by side they take about as long as
+  // one, where the system has a second core to spare.
+  std::thread alongside;
+  try {
+    alongside = std::thread([this, part] { whole_.Update(part); });
+  } catch (const std::system_error&) {
+    whole_.Update(part);
+  }
+  const struct Join {
+    std::thread& thread;
+    ~Join() {
+      if (thread.joinable()) thread.join();
+    }
+  } join{alongside};
+  while (!part.empty()) {
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), file_->blockSize - inBlock_));
+    block_.Update(part.first(length));
+    inBlock_ += length;
+    part = part.subspan(length);
+    if (inBlock_ == file_->blockSize) {
+      if (const HashProgress progress = FinishBlock(); progress != HashProgress::Pending) return progress;
+    }
+  }
+  return HashProgress::Pending;
 }
 
 HashProgress PackedFileHasher::FinishBlock() {

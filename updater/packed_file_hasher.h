@@ -19,6 +19,7 @@ class PackedFileHasher {
   [[nodiscard]] std::uint32_t Error() const { return error_; }
 
  private:
+  [[nodiscard]] HashProgress HashWholeAndBlocks(std::span<const std::uint8_t> part);
   [[nodiscard]] HashProgress FinishBlock();
   [[nodiscard]] HashProgress Finish();
 
