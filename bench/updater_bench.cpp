@@ -59,15 +59,16 @@ class CountingProcessTable final : public ProcessTable {
     const ScopedTimer timer(counts.inSnapshots);
     return real_.TakeSnapshot();
   }
-  void Terminate(std::uint32_t id) override {
+  TerminationResult Terminate(const ProcessEntry& listed) override {
     const ScopedTimer timer(counts.inTerminate);
-    real_.Terminate(id);
+    return real_.Terminate(listed);
   }
   void AwaitTerminated() override {
     const ScopedTimer timer(counts.inAwait);
     real_.AwaitTerminated();
   }
-  std::uint32_t CurrentProcessId() override { return real_.CurrentProcessId(); }
+  void ReleaseEnded() override { real_.ReleaseEnded(); }
+  std::vector<std::uint32_t> ProcessesToSpare() override { return real_.ProcessesToSpare(); }
   void Pause(std::chrono::milliseconds duration) override {
     ++counts.pauses;
     real_.Pause(duration);

@@ -16,11 +16,11 @@ constexpr auto kPauseBetweenPasses = 500ms;
 
 using Snapshot = std::vector<ProcessEntry>;
 
-// A process this run terminated, remembered so that helpers it started while
-// it was being stopped can be found after it is gone.
+// A process this run ended and still holds open, so that no other process
+// can carry its identifier: a later process naming it as parent is its child.
 struct EndedProcess {
   std::uint32_t processId;
-  std::optional<std::uint64_t> created;
+  std::uint64_t created;
 };
 
 // Process identifiers are reused, so an entry may name as its parent a
@@ -31,10 +31,8 @@ bool IsChildOf(const ProcessEntry& entry, const ProcessEntry& parent) {
 }
 
 bool RunsImage(const Snapshot& snapshot, const std::wstring& imageName) {
-  for (const ProcessEntry& entry : snapshot) {
-    if (SameImageName(entry.imageName, imageName)) return true;
-  }
-  return false;
+  return std::any_of(snapshot.begin(), snapshot.end(),
+                     [&](const ProcessEntry& entry) { return SameImageName(entry.imageName, imageName); });
 }
 
 // Terminates trees within one snapshot: the parent-to-children map is built
@@ -42,33 +40,30 @@ bool RunsImage(const Snapshot& snapshot, const std::wstring& imageName) {
 // process started after the snapshot can make the pass longer.
 class TreeTermination {
  public:
-  TreeTermination(ProcessTable& table, const Snapshot& snapshot, std::vector<EndedProcess>& ended)
-      : table_(table), self_(table.CurrentProcessId()), ended_(ended) {
-    for (const ProcessEntry& entry : snapshot) {
-      byId_.emplace(entry.processId, &entry);
-      childrenOf_[entry.parentProcessId].push_back(&entry);
-    }
+  TreeTermination(ProcessTable& table, const Snapshot& snapshot, const std::vector<std::uint32_t>& spared,
+                  std::vector<EndedProcess>& ended)
+      : table_(table), spared_(spared), ended_(ended) {
+    for (const ProcessEntry& entry : snapshot) childrenOf_[entry.parentProcessId].push_back(&entry);
   }
 
-  // Helpers whose parent this run terminated and that are not older than
-  // that parent: started while it was being stopped, now under no launcher.
+  // A launcher usually starts the updater, and may give it a console whose
+  // host runs in the launcher's tree: ending either would end the run.
+  [[nodiscard]] bool IsSpared(const ProcessEntry& entry) const {
+    return std::find(spared_.begin(), spared_.end(), entry.processId) != spared_.end();
+  }
+
+  // Helpers whose parent this run ended and that are not older than that
+  // parent: started while it was being stopped, now under no launcher.
   [[nodiscard]] bool IsLeftByEndedParent(const ProcessEntry& entry) const {
-    for (const EndedProcess& parent : ended_) {
-      if (parent.processId != entry.parentProcessId) continue;
-      if (!parent.created || !entry.created || *entry.created < *parent.created) continue;
-      // The parent's identifier may already belong to a newer process, whose children these are.
-      const auto live = byId_.find(parent.processId);
-      if (live != byId_.end() && live->second->created != parent.created) continue;
-      return true;
-    }
-    return false;
+    return entry.created && std::any_of(ended_.begin(), ended_.end(), [&](const EndedProcess& parent) {
+             return parent.processId == entry.parentProcessId && *entry.created >= parent.created;
+           });
   }
 
   // Descendants before their parent. Once the stop flag is set, the children
   // not yet visited are left, but the processes on the current path still end.
   void Terminate(const ProcessEntry& root) {
-    // A launcher usually starts the updater: ending that tree must not end the updater itself.
-    if (root.processId == self_) return;
+    if (IsSpared(root)) return;
     // Reused identifiers can form a cycle; each process is walked once.
     if (!walked_.insert(root.processId).second) return;
     if (const auto children = childrenOf_.find(root.processId); children != childrenOf_.end()) {
@@ -77,56 +72,35 @@ class TreeTermination {
         if (g_shouldExit.load()) break;
       }
     }
-    table_.Terminate(root.processId);
-    ended_.push_back({root.processId, root.created});
+    const TerminationResult result = table_.Terminate(root);
+    const bool ended = result == TerminationResult::Terminated || result == TerminationResult::AlreadyExited;
+    // Only a listed creation time can confirm the process, so an ended one has it.
+    if (ended && root.created) ended_.push_back({root.processId, *root.created});
   }
 
  private:
   ProcessTable& table_;
-  const std::uint32_t self_;
+  const std::vector<std::uint32_t>& spared_;
   std::vector<EndedProcess>& ended_;
-  std::unordered_map<std::uint32_t, const ProcessEntry*> byId_;
   std::unordered_map<std::uint32_t, std::vector<const ProcessEntry*>> childrenOf_;
   std::unordered_set<std::uint32_t> walked_;
 };
 
-}  // namespace
-
-bool IsProcessRunning(ProcessTable& table, const std::wstring& imageName) {
-  const auto snapshot = table.TakeSnapshot();
-  if (!snapshot) return false;
-  // Like a Toolhelp walk, the look stops after the current entry once the stop flag is set.
-  for (const ProcessEntry& entry : *snapshot) {
-    if (SameImageName(entry.imageName, imageName)) return true;
-    if (g_shouldExit.load()) break;
-  }
-  return false;
-}
-
-void KillProcessTree(ProcessTable& table, std::uint32_t processId) {
-  const auto snapshot = table.TakeSnapshot();
-  if (!snapshot) return;
-  std::vector<EndedProcess> ended;
-  TreeTermination termination(table, *snapshot, ended);
-  const auto listed = std::find_if(snapshot->begin(), snapshot->end(),
-                                   [&](const ProcessEntry& entry) { return entry.processId == processId; });
-  // Not in the list (gone already, say): only the process itself is left to end.
-  termination.Terminate(listed != snapshot->end() ? *listed : ProcessEntry{processId, 0, {}, std::nullopt});
-}
-
-void KillProcess(ProcessTable& table, const std::wstring& imageName) {
+void EndTrees(ProcessTable& table, const std::wstring& imageName) {
+  const std::vector<std::uint32_t> spared = table.ProcessesToSpare();
   std::vector<EndedProcess> ended;
   // The look after a pass serves as the next pass's snapshot when no pause comes between.
   std::optional<Snapshot> snapshot;
-  for (int pass = 0; pass < kMaxKillPasses; ++pass) {
+  for (int pass = 1;; ++pass) {
     if (g_shouldExit.load()) return;
     if (!snapshot) snapshot = table.TakeSnapshot();
     if (!snapshot) return;
 
-    TreeTermination termination(table, *snapshot, ended);
+    TreeTermination termination(table, *snapshot, spared, ended);
     std::vector<const ProcessEntry*> roots;
     for (const ProcessEntry& entry : *snapshot) {
-      if (SameImageName(entry.imageName, imageName) || termination.IsLeftByEndedParent(entry)) roots.push_back(&entry);
+      const bool wanted = SameImageName(entry.imageName, imageName) || termination.IsLeftByEndedParent(entry);
+      if (wanted && !termination.IsSpared(entry)) roots.push_back(&entry);
     }
     if (roots.empty()) return;
     for (const ProcessEntry* root : roots) {
@@ -135,6 +109,7 @@ void KillProcess(ProcessTable& table, const std::wstring& imageName) {
     }
 
     table.AwaitTerminated();
+    if (pass == kMaxKillPasses) return;
     snapshot = table.TakeSnapshot();
     if (!snapshot) return;
     if (RunsImage(*snapshot, imageName)) {
@@ -142,4 +117,11 @@ void KillProcess(ProcessTable& table, const std::wstring& imageName) {
       snapshot.reset();
     }
   }
+}
+
+}  // namespace
+
+void KillProcess(ProcessTable& table, const std::wstring& imageName) {
+  EndTrees(table, imageName);
+  table.ReleaseEnded();
 }

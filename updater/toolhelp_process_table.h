@@ -9,13 +9,15 @@
 class ToolhelpProcessTable final : public ProcessTable {
  public:
   std::optional<std::vector<ProcessEntry>> TakeSnapshot() override;
-  void Terminate(std::uint32_t processId) override;
+  TerminationResult Terminate(const ProcessEntry& listed) override;
   void AwaitTerminated() override;
-  std::uint32_t CurrentProcessId() override;
+  void ReleaseEnded() override;
+  std::vector<std::uint32_t> ProcessesToSpare() override;
   void Pause(std::chrono::milliseconds duration) override;
 
  private:
-  std::vector<UniqueProcessHandle> terminated_;
+  std::vector<UniqueProcessHandle> ended_;
+  std::size_t awaited_ = 0;  // ended_ before this index are known to be gone
 };
 
 // The updater's use: every tree of the named image on this machine.

@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "stop_flag.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr auto kSettle = 2000ms;
+constexpr int kReplaceAttempts = 5;
+constexpr auto kPauseAfterFailedReplace = 500ms;
 constexpr wchar_t kLauncherImageName[] = L"ZARVEN_LAUNCHER.exe";
 constexpr wchar_t kUpdateArchive[] = L"app.asar.update";
 constexpr wchar_t kArchive[] = L"app.asar";
@@ -18,6 +22,18 @@ int Fail(UpdateSystem& system, std::string_view line, const wchar_t* message) {
   system.CloseLog();
   system.ShowError(message);
   return 1;
+}
+
+// A launcher process that is still ending, or a scanner reading the new
+// archive, can hold a file for a moment. Ctrl+C gives up the attempts left.
+bool ReplaceArchive(UpdateSystem& system) {
+  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+    if (g_shouldExit.load()) return false;
+    const std::optional<std::uint32_t> error = system.Replace(kUpdateArchive, kArchive);
+    if (!error) return true;
+    system.Pause(kPauseAfterFailedReplace);
+  }
+  return false;
 }
 
 }  // namespace
@@ -46,7 +62,7 @@ int RunUpdate(UpdateSystem& system) {
   }
 
   system.WriteLog("Replacing app.asar...\n");
-  if (!system.Replace(kUpdateArchive, kArchive)) {
+  if (!ReplaceArchive(system)) {
     return Fail(system, "Failed to replace app.asar after multiple attempts\n", L"Не удалось заменить app.asar");
   }
 

@@ -25,8 +25,10 @@ class UpdateSystem {
   virtual void Pause(std::chrono::milliseconds duration) = 0;
   virtual void StopProcessTrees(const std::wstring& imageName) = 0;
   [[nodiscard]] virtual UpdateFileState InspectUpdate(const std::wstring& file) = 0;
-  // Moves `source` over `target` with retries; false leaves `target` as it was.
-  [[nodiscard]] virtual bool Replace(const std::wstring& source, const std::wstring& target) = 0;
+  // One attempt to move `source` over `target`; the system error code when
+  // it failed, which leaves `target` as it was.
+  [[nodiscard]] virtual std::optional<std::uint32_t> Replace(const std::wstring& source,
+                                                             const std::wstring& target) = 0;
   // Starts `file` through the shell; the system error code when that fails.
   [[nodiscard]] virtual std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) = 0;
   // A modal error box with the caption "Ошибка".

@@ -12,7 +12,7 @@ class WindowsUpdateSystem final : public UpdateSystem {
   void Pause(std::chrono::milliseconds duration) override;
   void StopProcessTrees(const std::wstring& imageName) override;
   UpdateFileState InspectUpdate(const std::wstring& file) override;
-  bool Replace(const std::wstring& source, const std::wstring& target) override;
+  std::optional<std::uint32_t> Replace(const std::wstring& source, const std::wstring& target) override;
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override;
   void ShowError(const wchar_t* text) override;
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "desktop.h"
-#include "replace_file.h"
+#include "durable_rename.h"
 #include "toolhelp_process_table.h"
 
 bool WindowsUpdateSystem::OpenLog(const char* fileName) { return log_.Open(fileName); }
@@ -18,8 +18,8 @@ void WindowsUpdateSystem::StopProcessTrees(const std::wstring& imageName) { Kill
 
 UpdateFileState WindowsUpdateSystem::InspectUpdate(const std::wstring& file) { return InspectUpdateFile(file); }
 
-bool WindowsUpdateSystem::Replace(const std::wstring& source, const std::wstring& target) {
-  return ReplaceFileWithRetry(source, target);
+std::optional<std::uint32_t> WindowsUpdateSystem::Replace(const std::wstring& source, const std::wstring& target) {
+  return RenameDurably(source, target);
 }
 
 std::optional<std::uint32_t> WindowsUpdateSystem::OpenWithShell(const std::wstring& file) {

@@ -6,25 +6,42 @@
 
 static_assert(sizeof(PROCESSENTRY32W) == 568, "Process32FirstW expects the 64-bit record size");
 
+namespace {
+
+std::uint64_t Ticks(const FILETIME& time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
+
+}  // namespace
+
 std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot() {
   std::vector<ProcessEntry> entries;
+  FILETIME takenAt{};
   {
     const UniqueFileHandle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
     if (!snapshot) return std::nullopt;
+    // Every process listed was created by now.
+    GetSystemTimePreciseAsFileTime(&takenAt);
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL read = Process32FirstW(snapshot.Get(), &entry); read; read = Process32NextW(snapshot.Get(), &entry)) {
       entries.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile, std::nullopt});
     }
   }
-  for (ProcessEntry& entry : entries) entry.created = ProcessCreationTime(entry.processId);
+  for (ProcessEntry& entry : entries) {
+    entry.created = ProcessCreationTime(entry.processId);
+    // Created after the snapshot: the listed process is gone and its identifier taken by another.
+    if (entry.created > Ticks(takenAt)) entry.created.reset();
+  }
   return entries;
 }
 
 std::optional<std::uint64_t> ProcessCreationTime(DWORD processId) {
   const UniqueProcessHandle process{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)};
   if (!process) return std::nullopt;
+  return ProcessCreationTime(process.Get());
+}
+
+std::optional<std::uint64_t> ProcessCreationTime(HANDLE process) {
   FILETIME created{}, exited{}, kernel{}, user{};
-  if (!GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) return std::nullopt;
-  return (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
+  return Ticks(created);
 }

@@ -11,4 +11,6 @@
 // creation times read right after it; nullopt when no snapshot can be taken.
 [[nodiscard]] std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot();
 
+// In 100 ns ticks; nullopt when the process cannot be opened or queried.
 [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(DWORD processId);
+[[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(HANDLE process);

@@ -9,6 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Ids = std::vector<std::uint32_t>;
+using Pauses = std::vector<std::chrono::milliseconds>;
 
 constexpr wchar_t kLauncher[] = L"ZARVEN_LAUNCHER.exe";
 constexpr std::uint32_t kShell = 4;
@@ -16,7 +17,10 @@ constexpr std::uint32_t kShell = 4;
 class ProcessTerminationTest : public ::testing::Test {
  protected:
   void SetUp() override { g_shouldExit = false; }
-  void TearDown() override { g_shouldExit = false; }
+  void TearDown() override {
+    g_shouldExit = false;
+    EXPECT_TRUE(table.held.empty()) << "ended processes must be let go once KillProcess returns";
+  }
 
   // Two launcher trees, the second with its image name in other letter case,
   // between unrelated processes.
@@ -69,9 +73,10 @@ TEST_F(ProcessTerminationTest, LauncherThatComesBackIsFoundInTheNextPass) {
   KillProcess(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{100, 110}));
-  EXPECT_EQ(table.pauses, (std::vector<std::chrono::milliseconds>{500ms}));
+  EXPECT_EQ(table.pauses, (Pauses{500ms}));
 }
 
+// No look and no pause after the last pass: nothing would follow them.
 TEST_F(ProcessTerminationTest, GivesUpAfterTenPassesOnALauncherThatKeepsComingBack) {
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(100, kShell, kLauncher);
@@ -82,16 +87,29 @@ TEST_F(ProcessTerminationTest, GivesUpAfterTenPassesOnALauncherThatKeepsComingBa
   KillProcess(table, kLauncher);
 
   EXPECT_EQ(table.terminated.size(), 10u);
-  EXPECT_EQ(table.pauses, std::vector<std::chrono::milliseconds>(10, 500ms));
+  EXPECT_EQ(table.pauses, Pauses(9, 500ms));
   EXPECT_TRUE(table.IsAlive(110));
-  EXPECT_LE(table.snapshotsTaken, 20);
+  EXPECT_EQ(table.snapshotsTaken, 19);
+}
+
+// One the walk cannot open (not ours to end) is found again in every pass.
+TEST_F(ProcessTerminationTest, LauncherThatCannotBeOpenedLosesItsChildrenAndIsLeftAfterTenPasses) {
+  table.Add(kShell, 0, L"explorer.exe");
+  table.Add(100, kShell, kLauncher, std::nullopt);
+  table.Add(101, 100, L"renderer.exe");
+
+  KillProcess(table, kLauncher);
+
+  EXPECT_EQ(table.terminated, (Ids{101}));
+  EXPECT_TRUE(table.IsAlive(100));
+  EXPECT_EQ(table.pauses, Pauses(9, 500ms));
 }
 
 TEST_F(ProcessTerminationTest, CycleOfReusedParentIdentifiersEndsTheWalk) {
-  // Without readable creation times nothing tells the stale links apart.
-  table.Add(100, 102, kLauncher);
-  table.Add(101, 100, L"renderer.exe");
-  table.Add(102, 101, L"gpu.exe");
+  // Created within one clock tick, so their times cannot tell the stale links apart.
+  table.Add(100, 102, kLauncher, 50);
+  table.Add(101, 100, L"renderer.exe", 50);
+  table.Add(102, 101, L"gpu.exe", 50);
 
   KillProcess(table, kLauncher);
 
@@ -101,7 +119,7 @@ TEST_F(ProcessTerminationTest, CycleOfReusedParentIdentifiersEndsTheWalk) {
 TEST_F(ProcessTerminationTest, ProcessNamingItselfAsParentIsEndedOnce) {
   table.Add(100, 100, kLauncher);
 
-  KillProcessTree(table, 100);
+  KillProcess(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{100}));
 }
@@ -111,50 +129,50 @@ TEST_F(ProcessTerminationTest, OlderProcessCarryingAReusedParentIdentifierSurviv
   table.Add(100, kShell, kLauncher, 500);
   table.Add(101, 100, L"renderer.exe", 600);
   table.Add(102, 100, L"same-tick.exe", 500);
-  table.Add(103, 100, L"unreadable.exe");  // no time to compare: taken as a child
+  table.Add(103, 100, L"unreadable.exe", std::nullopt);  // walked as a child, but cannot be opened
+  table.Add(104, 103, L"its-child.exe", 700);
 
   KillProcess(table, kLauncher);
 
-  EXPECT_EQ(table.terminated, (Ids{101, 102, 103, 100}));
+  EXPECT_EQ(table.terminated, (Ids{101, 102, 104, 100}));
   EXPECT_TRUE(table.IsAlive(7));
+  EXPECT_TRUE(table.IsAlive(103));
 }
 
-TEST_F(ProcessTerminationTest, ParentWithUnreadableCreationTimeKeepsAllItsChildren) {
-  table.Add(7, 100, L"cmd.exe", 100);
-  table.Add(100, kShell, kLauncher);
-
-  KillProcess(table, kLauncher);
-
-  EXPECT_EQ(table.terminated, (Ids{7, 100}));
-}
-
-TEST_F(ProcessTerminationTest, NeverEndsTheUpdaterItselfWhenALauncherStartedIt) {
-  table.currentProcessId = 150;
+// A launcher usually starts the updater, through cmd.exe as Node's exec()
+// does, and that gives the updater a new console whose host is a child of
+// cmd.exe: ending the host would end the updater.
+TEST_F(ProcessTerminationTest, NeverEndsTheUpdaterOrItsConsoleHostWhenALauncherStartedThem) {
+  table.spared = {150, 151};
+  table.Add(kShell, 0, L"explorer.exe");
   table.Add(100, kShell, kLauncher);
   table.Add(101, 100, L"cmd.exe");
+  table.Add(151, 101, L"conhost.exe");
   table.Add(150, 101, L"updater.exe");
+  table.Add(152, 150, L"its-child.exe");
 
   KillProcess(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{101, 100}));
-  EXPECT_TRUE(table.IsAlive(150));
+  for (const std::uint32_t survivor : {150u, 151u, 152u}) EXPECT_TRUE(table.IsAlive(survivor)) << survivor;
+  // Left under an ended parent, they are no reason for another pass.
+  EXPECT_EQ(table.snapshotsTaken, 2);
 }
 
 TEST_F(ProcessTerminationTest, FailedSnapshotEndsNothing) {
   AddTwoLauncherTrees();
   table.snapshotsFail = true;
 
-  KillProcessTree(table, 100);
   KillProcess(table, kLauncher);
 
-  EXPECT_FALSE(IsProcessRunning(table, kLauncher));
   EXPECT_TRUE(table.terminated.empty());
+  EXPECT_EQ(table.snapshotsTaken, 1);
 }
 
 TEST_F(ProcessTerminationTest, SnapshotFailingOnALaterPassEndsTheWalkThere) {
   struct Case {
     int failingSnapshot;
-    std::vector<std::chrono::milliseconds> pauses;
+    Pauses pauses;
   };
   // The look after the first pass, then the walk of the second.
   for (const Case& c : {Case{2, {}}, Case{3, {500ms}}}) {
@@ -171,6 +189,7 @@ TEST_F(ProcessTerminationTest, SnapshotFailingOnALaterPassEndsTheWalkThere) {
     EXPECT_EQ(comingBack.terminated, (Ids{100}));
     EXPECT_EQ(comingBack.pauses, c.pauses);
     EXPECT_EQ(comingBack.snapshotsTaken, c.failingSnapshot);
+    EXPECT_TRUE(comingBack.held.empty());
   }
 }
 
@@ -212,25 +231,130 @@ TEST_F(ProcessTerminationTest, HelperStartedByALauncherAsItDiesIsEndedToo) {
   EXPECT_TRUE(table.pauses.empty());
 }
 
-// Only real children of an ended process are taken after it is gone:
-// identifiers are reused, and a time that cannot be read proves nothing.
+// Only real children of an ended process are taken after it is gone: an
+// older process names an earlier owner of its identifier, and a time that
+// cannot be read proves nothing.
 TEST_F(ProcessTerminationTest, ProcessesNamingAnEndedParentSurviveUnlessTheyAreItsOwnLaterChildren) {
   table.Add(kShell, 0, L"explorer.exe", 1);
   table.Add(100, kShell, kLauncher, 50);
   table.Add(101, 100, L"renderer.exe", 60);
   table.Add(201, 101, L"older.exe", 55);  // its own parent died; 101 was reused since
   table.afterTerminate = [&](const ScriptedProcessTable::Process& ended) {
-    if (ended.id == 101) table.Add(203, 101, L"unknown.exe");  // no creation time to compare
-    if (ended.id == 100) {
-      table.Add(101, kShell, L"other.exe", 90);   // 101 handed to a new, unrelated process...
-      table.Add(204, 101, L"its-child.exe", 95);  // ...which starts a child of its own
-    }
+    if (ended.id == 101) table.Add(203, 101, L"unknown.exe", std::nullopt);
   };
 
   KillProcess(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{101, 100}));
-  for (const std::uint32_t survivor : {201u, 203u, 204u}) EXPECT_TRUE(table.IsAlive(survivor)) << survivor;
+  for (const std::uint32_t survivor : {201u, 203u}) EXPECT_TRUE(table.IsAlive(survivor)) << survivor;
+}
+
+// Another program asks for the identifier of a process the run ended, starts
+// a child and exits before the next snapshot. Were the identifier handed out,
+// that child would look like a helper the ended process left behind.
+TEST_F(ProcessTerminationTest, IdentifierOfAnEndedProcessGoesToNoOtherProgramWhileTheRunLasts) {
+  struct Case {
+    const char* name;
+    bool launcherComesBack;  // so that a pause comes between the passes
+    Ids terminated;
+    Pauses pauses;
+  };
+  for (const Case& c :
+       {Case{"in the same pass", false, {101, 100}, {}}, Case{"during the pause", true, {101, 100, 110}, {500ms}}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedProcessTable reused;
+    reused.Add(kShell, 0, L"explorer.exe");
+    reused.Add(100, kShell, kLauncher);
+    reused.Add(101, 100, L"renderer.exe");
+    std::uint32_t child = 0;
+    const auto otherProgramRuns = [&] {
+      const std::uint32_t other = reused.Start(100, kShell, L"other.exe");
+      child = reused.Start(400, other, L"its-child.exe");
+      reused.ExitOnItsOwn(other, false);
+    };
+    reused.afterTerminate = [&](const ScriptedProcessTable::Process& ended) {
+      if (ended.id != 100) return;
+      if (c.launcherComesBack) {
+        reused.Add(110, kShell, kLauncher);
+      } else {
+        otherProgramRuns();
+      }
+    };
+    reused.duringPause = [&](int) { otherProgramRuns(); };
+
+    KillProcess(reused, kLauncher);
+
+    EXPECT_EQ(reused.terminated, c.terminated);
+    EXPECT_EQ(reused.pauses, c.pauses);
+    EXPECT_TRUE(reused.IsAlive(child));
+    EXPECT_TRUE(reused.held.empty());
+  }
+}
+
+// Between the snapshot and the open, a listed process ends and its identifier
+// goes to another program: the creation time tells them apart.
+TEST_F(ProcessTerminationTest, IdentifierReusedBetweenTheSnapshotAndTheOpenIsLeftAlone) {
+  table.Add(kShell, 0, L"explorer.exe");
+  table.Add(100, kShell, kLauncher);
+  table.Add(101, 100, L"renderer.exe");
+  table.beforeTerminate = [&](const ProcessEntry& listed) {
+    if (listed.processId != 101) return;
+    table.ExitOnItsOwn(101, false);
+    const std::uint32_t other = table.Start(101, kShell, L"other.exe");
+    table.Start(400, other, L"its-child.exe");
+  };
+
+  KillProcess(table, kLauncher);
+
+  EXPECT_EQ(table.terminated, (Ids{100}));
+  EXPECT_TRUE(table.IsAlive(101));
+  EXPECT_TRUE(table.IsAlive(400));
+}
+
+// A launcher that ends by itself is remembered as ended only when the walk
+// could open it: only then does its identifier stay its own.
+TEST_F(ProcessTerminationTest, LauncherThatExitsOnItsOwn) {
+  struct Case {
+    const char* name;
+    bool exitsAfterItsSnapshot;  // otherwise during the pause before it
+    bool stillOpen;              // something else (its parent) still holds it
+    Ids terminated;
+    bool itsLastHelperSurvives;
+  };
+  for (const Case& c : {Case{"during the pause", false, false, {101, 100}, true},
+                        Case{"after the snapshot, still open elsewhere", true, true, {101, 100, 111, 112}, false},
+                        Case{"after the snapshot, gone", true, false, {101, 100, 111}, true}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedProcessTable exits;
+    exits.Add(kShell, 0, L"explorer.exe");
+    exits.Add(100, kShell, kLauncher);
+    exits.Add(101, 100, L"renderer.exe");
+    // The shell starts the launcher again while the first is being ended.
+    exits.afterTerminate = [&](const ScriptedProcessTable::Process& ended) {
+      if (ended.id != 100) return;
+      exits.Add(110, kShell, kLauncher);
+      exits.Add(111, 110, L"renderer.exe");
+    };
+    // Just before it ends, it starts one more helper.
+    const auto launcherExits = [&] {
+      exits.Add(112, 110, L"gpu.exe");
+      exits.ExitOnItsOwn(110, c.stillOpen);
+    };
+    exits.duringPause = [&](int) {
+      if (!c.exitsAfterItsSnapshot) launcherExits();
+    };
+    exits.beforeTerminate = [&](const ProcessEntry& listed) {
+      if (listed.processId == 110 && c.exitsAfterItsSnapshot) launcherExits();
+    };
+
+    KillProcess(exits, kLauncher);
+
+    EXPECT_EQ(exits.terminated, c.terminated);
+    EXPECT_FALSE(exits.IsAlive(110));
+    EXPECT_EQ(exits.IsAlive(112), c.itsLastHelperSurvives);
+    EXPECT_EQ(exits.pauses, (Pauses{500ms}));
+    EXPECT_TRUE(exits.held.empty());
+  }
 }
 
 TEST_F(ProcessTerminationTest, HelperStartedByItsStillLivingParentDuringTheWalkIsEndedWithItsOwnChildren) {
@@ -276,24 +400,15 @@ TEST_F(ProcessTerminationTest, SpawnStormEndsWithTheWholeTreeGone) {
   EXPECT_LE(table.snapshotsTaken, 6);
 }
 
-TEST_F(ProcessTerminationTest, StopBeforeTheWalksComparesOnlyTheFirstEntry) {
-  struct Case {
-    const wchar_t* firstImage;
-    bool reportedRunning;
-  };
-  for (const Case& c : {Case{L"explorer.exe", false}, Case{kLauncher, true}}) {
-    SCOPED_TRACE(testing::Message() << "first entry " << c.firstImage);
-    ScriptedProcessTable stopped;
-    stopped.Add(50, kShell, c.firstImage);
-    stopped.Add(100, kShell, kLauncher);
-    g_shouldExit = true;
+TEST_F(ProcessTerminationTest, StopBeforeTheWalkEndsNothing) {
+  AddTwoLauncherTrees();
+  g_shouldExit = true;
 
-    EXPECT_EQ(IsProcessRunning(stopped, kLauncher), c.reportedRunning);
-    KillProcess(stopped, kLauncher);
+  KillProcess(table, kLauncher);
 
-    EXPECT_TRUE(stopped.terminated.empty());
-    EXPECT_TRUE(stopped.pauses.empty());
-  }
+  EXPECT_TRUE(table.terminated.empty());
+  EXPECT_TRUE(table.pauses.empty());
+  EXPECT_EQ(table.snapshotsTaken, 0);
 }
 
 TEST_F(ProcessTerminationTest, StopDuringTheLauncherWalkEndsTheCurrentTreeOnly) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "stop_flag.h"
 #include "update_system.h"
 
 // An update system that answers as a test scripts it and records every call,
@@ -12,7 +13,11 @@ class RecordingUpdateSystem final : public UpdateSystem {
   struct Script {
     bool logOpens = true;
     UpdateFileState update = UpdateFileState::Usable;
-    bool replaced = true;
+    // This many attempts to replace the archive fail first, as when the old
+    // one is still held; every later attempt succeeds.
+    int failingReplaceAttempts = 0;
+    // Ctrl+C comes during this attempt (counted from 1; 0: never).
+    int ctrlCDuringAttempt = 0;
     std::optional<std::uint32_t> launchError;
   };
 
@@ -34,9 +39,12 @@ class RecordingUpdateSystem final : public UpdateSystem {
     Record(L"inspect " + file);
     return script_.update;
   }
-  bool Replace(const std::wstring& source, const std::wstring& target) override {
+  std::optional<std::uint32_t> Replace(const std::wstring& source, const std::wstring& target) override {
     Record(L"replace " + target + L" with " + source);
-    return script_.replaced;
+    const int attempt = ++replaceAttempts_;
+    if (attempt == script_.ctrlCDuringAttempt) g_shouldExit = true;
+    if (attempt <= script_.failingReplaceAttempts) return kSharingViolation;
+    return std::nullopt;
   }
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override {
     Record(L"open " + file);
@@ -50,4 +58,6 @@ class RecordingUpdateSystem final : public UpdateSystem {
   void Record(std::wstring call) { calls.push_back(std::move(call)); }
 
   Script script_;
+  static constexpr std::uint32_t kSharingViolation = 32;
+  int replaceAttempts_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "named_case.h"
 #include "recording_update_system.h"
+#include "stop_flag.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct RunCase {
   RecordingUpdateSystem::Script script;
   Calls tail;  // the calls after the launcher was stopped and the update looked at
   int exitStatus;
+  bool ctrlCBeforeTheRun = false;
 };
 
 using test_support::PrintTo;
@@ -26,13 +28,25 @@ const Calls kStart = {
     L"inspect app.asar.update",
 };
 
+// The run's calls from the start of the replacement: `failed` attempts, each
+// followed by its pause, then `then`.
+Calls Replacement(int failed, const Calls& then) {
+  Calls calls{L"log Replacing app.asar...\n"};
+  for (int attempt = 0; attempt < failed; ++attempt) {
+    calls.insert(calls.end(), {L"replace app.asar with app.asar.update", L"pause 500 ms"});
+  }
+  calls.insert(calls.end(), then.begin(), then.end());
+  return calls;
+}
+
+const Calls kReplacedAndRelaunched = {L"replace app.asar with app.asar.update",
+                                      L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
+                                      L"log === Update completed successfully ===\n", L"close log"};
+const Calls kReplacementFailure = {L"log Failed to replace app.asar after multiple attempts\n", L"close log",
+                                   L"box Не удалось заменить app.asar"};
+
 const RunCase kRuns[] = {
-    {.name = "Replaced",
-     .script = {},
-     .tail = {L"log Replacing app.asar...\n", L"replace app.asar with app.asar.update",
-              L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
-              L"log === Update completed successfully ===\n", L"close log"},
-     .exitStatus = 0},
+    {.name = "Replaced", .script = {}, .tail = Replacement(0, kReplacedAndRelaunched), .exitStatus = 0},
     {.name = "ReplacedButTheLauncherDidNotStart",
      .script = {.launchError = 2},
      .tail = {L"log Replacing app.asar...\n", L"replace app.asar with app.asar.update",
@@ -59,15 +73,31 @@ const RunCase kRuns[] = {
      .tail = {L"log Error: app.asar.update cannot be read!\n", L"close log",
               L"box Не удалось прочитать файл обновления"},
      .exitStatus = 1},
-    {.name = "ReplacementFailed",
-     .script = {.replaced = false},
-     .tail = {L"log Replacing app.asar...\n", L"replace app.asar with app.asar.update",
-              L"log Failed to replace app.asar after multiple attempts\n", L"close log",
-              L"box Не удалось заменить app.asar"},
+    // The old archive still held for a moment.
+    {.name = "ReplacedAtTheThirdAttempt",
+     .script = {.failingReplaceAttempts = 2},
+     .tail = Replacement(2, kReplacedAndRelaunched),
+     .exitStatus = 0},
+    {.name = "ReplacementFailedFiveTimes",
+     .script = {.failingReplaceAttempts = 5},
+     .tail = Replacement(5, kReplacementFailure),
+     .exitStatus = 1},
+    {.name = "CtrlCBeforeTheReplacement",
+     .script = {},
+     .tail = Replacement(0, kReplacementFailure),
+     .exitStatus = 1,
+     .ctrlCBeforeTheRun = true},
+    {.name = "CtrlCDuringTheSecondAttempt",
+     .script = {.failingReplaceAttempts = 5, .ctrlCDuringAttempt = 2},
+     .tail = Replacement(2, kReplacementFailure),
      .exitStatus = 1},
 };
 
-class UpdateRunOutcome : public testing::TestWithParam<RunCase> {};
+class UpdateRunOutcome : public testing::TestWithParam<RunCase> {
+ protected:
+  void SetUp() override { g_shouldExit = GetParam().ctrlCBeforeTheRun; }
+  void TearDown() override { g_shouldExit = false; }
+};
 
 TEST_P(UpdateRunOutcome, CallsInOrderAndExitStatus) {
   RecordingUpdateSystem system(GetParam().script);

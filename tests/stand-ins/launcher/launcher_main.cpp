@@ -101,7 +101,8 @@ int main() {
   if (!options) {
     std::fputws(
         L"usage: ZARVEN_LAUNCHER.exe [--children N] [--grandchildren N] [--pid-file PATH]"
-        L" [--start PROGRAM] [--start-in DIR] [--restart-helpers 0|1] [--spawn-every-ms N]"
+        L" [--start PROGRAM] [--start-arguments TEXT] [--start-in DIR] [--start-detached 0|1]"
+        L" [--restart-helpers 0|1] [--spawn-every-ms N]"
         L" [--helper-spawn-every-ms N]\n",
         stderr);
     return 2;
@@ -118,7 +119,9 @@ int main() {
     started = helpers.back() && started;
   }
   if (!options->startProgram.empty()) {
-    started = static_cast<bool>(Start(options->startProgram, {}, options->startIn, 0)) && started;
+    const DWORD flags = options->startDetached ? DETACHED_PROCESS : 0;
+    started =
+        static_cast<bool>(Start(options->startProgram, options->startArguments, options->startIn, flags)) && started;
   }
   if (!options->pidFile.empty() && !AppendOwnId(options->pidFile)) {
     std::fwprintf(stderr, L"cannot append to %ls\n", options->pidFile.c_str());

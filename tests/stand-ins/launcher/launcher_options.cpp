@@ -36,10 +36,10 @@ std::optional<LauncherOptions> ParseLauncherOptions(const std::vector<std::wstri
       const auto count = ParseNumber(value, 64);
       if (!count) return std::nullopt;
       (name == L"--children" ? options.children : options.grandchildren) = *count;
-    } else if (name == L"--restart-helpers") {
+    } else if (name == L"--restart-helpers" || name == L"--start-detached") {
       const auto flag = ParseNumber(value, 1);
       if (!flag) return std::nullopt;
-      options.restartHelpers = *flag == 1;
+      (name == L"--restart-helpers" ? options.restartHelpers : options.startDetached) = *flag == 1;
     } else if (name == L"--spawn-every-ms" || name == L"--helper-spawn-every-ms") {
       const auto interval = ParseNumber(value, 60'000);
       if (!interval) return std::nullopt;
@@ -48,6 +48,8 @@ std::optional<LauncherOptions> ParseLauncherOptions(const std::vector<std::wstri
       options.pidFile = value;
     } else if (name == L"--start") {
       options.startProgram = value;
+    } else if (name == L"--start-arguments") {
+      options.startArguments = value;
     } else if (name == L"--start-in") {
       options.startIn = value;
     } else {

@@ -11,9 +11,14 @@
 struct LauncherOptions {
   int children = 2;
   int grandchildren = 1;
-  std::wstring pidFile;       // empty: none; its own identifier is appended as a line
-  std::wstring startProgram;  // empty: none
-  std::wstring startIn;       // working directory of `startProgram`; empty: this one's
+  std::wstring pidFile;         // empty: none; its own identifier is appended as a line
+  std::wstring startProgram;    // empty: none
+  std::wstring startArguments;  // appended to the quoted `startProgram` on its command line
+  std::wstring startIn;         // working directory of `startProgram`; empty: this one's
+  // Started without a console of its own, as DETACHED_PROCESS starts it;
+  // otherwise it gets this process's console, or a new one when there is none,
+  // as a window program's child does.
+  bool startDetached = false;
   // Starts a helper again whenever one of its own ends, as a launcher restarts
   // a crashed GPU or crash-reporter process.
   bool restartHelpers = false;
@@ -28,6 +33,7 @@ struct LauncherOptions {
 [[nodiscard]] std::vector<std::wstring> ArgumentsOf(const std::wstring& commandLine);
 
 // Reads "--children N --grandchildren N --pid-file PATH --start PROGRAM
-// --start-in DIR --restart-helpers 0|1 --spawn-every-ms N
-// --helper-spawn-every-ms N", all optional. nullopt on anything else.
+// --start-arguments TEXT --start-in DIR --start-detached 0|1
+// --restart-helpers 0|1 --spawn-every-ms N --helper-spawn-every-ms N", all
+// optional. nullopt on anything else.
 [[nodiscard]] std::optional<LauncherOptions> ParseLauncherOptions(const std::vector<std::wstring>& arguments);

@@ -1,13 +1,13 @@
 #include "process_handle.h"
 
 Process Process::Start(const std::filesystem::path& program, const std::wstring& arguments,
-                       const std::filesystem::path& workingFolder) {
+                       const std::filesystem::path& workingFolder, DWORD creationFlags) {
   std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder.c_str(),
-                      &startup, &started)) {
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
+                      workingFolder.c_str(), &startup, &started)) {
     return {};
   }
   const UniqueProcessHandle thread(started.hThread);

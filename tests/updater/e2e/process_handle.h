@@ -15,7 +15,7 @@ class Process {
  public:
   // Empty when the process cannot be started (see GetLastError).
   static Process Start(const std::filesystem::path& program, const std::wstring& arguments,
-                       const std::filesystem::path& workingFolder);
+                       const std::filesystem::path& workingFolder, DWORD creationFlags = 0);
   // Empty when the process is gone or cannot be opened.
   static Process Open(DWORD processId);
 
