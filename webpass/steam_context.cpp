@@ -33,8 +33,8 @@ std::optional<SteamInitFailure> SteamContext::Initialise() {
   const int result = SteamInternal_SteamAPI_Init(kSteamInterfaceVersions.data(), &errorMessage);
   if (result != 0) {
     // The library may fill the buffer to its last byte without a NUL.
-    return SteamInitFailure{result,
-                            std::string(std::begin(errorMessage), std::find(std::begin(errorMessage), std::end(errorMessage), '\0'))};
+    return SteamInitFailure{result, std::string(std::begin(errorMessage),
+                                                std::find(std::begin(errorMessage), std::end(errorMessage), '\0'))};
   }
   SteamAPI_ManualDispatch_Init();
   return std::nullopt;

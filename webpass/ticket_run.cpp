@@ -1,5 +1,6 @@
 #include "ticket_run.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <variant>

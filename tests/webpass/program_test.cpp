@@ -92,10 +92,11 @@ TEST_P(NotRunningTest, ReasonOnStandardErrorStatus0) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NotRunningTest,
-    ::testing::Values(NotRunningCase{"WithMessage",
-                                     {1, "SteamAPI_Init(): Steam is not running"},
-                                     "webpass: Steam did not initialise (result 1): SteamAPI_Init(): Steam is not running\n"},
-                      NotRunningCase{"WithoutMessage", {3, ""}, "webpass: Steam did not initialise (result 3)\n"}));
+    ::testing::Values(
+        NotRunningCase{"WithMessage",
+                       {1, "SteamAPI_Init(): Steam is not running"},
+                       "webpass: Steam did not initialise (result 1): SteamAPI_Init(): Steam is not running\n"},
+        NotRunningCase{"WithoutMessage", {3, ""}, "webpass: Steam did not initialise (result 3)\n"}));
 
 TEST(ProgramTest, NotRunningWithStandardErrorGoneStillEndsWithStatus0) {
   FakeEnvironment environment;

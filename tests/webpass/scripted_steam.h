@@ -47,8 +47,8 @@ class FakeClock final : public WaitClock {
 
 struct SteamScript {
   std::optional<SteamInitFailure> initFailure;
-  std::optional<milliseconds> logonAt = milliseconds(0);  // nothing: never
-  std::uint64_t steamId = 76561197960287930;              // answered once logged on, 0 before
+  std::optional<milliseconds> logonAt = milliseconds(0);        // nothing: never
+  std::uint64_t steamId = 76561197960287930;                    // answered once logged on, 0 before
   std::optional<milliseconds> responseAfter = milliseconds(0);  // from the request; nothing: never
   int responses = 1;                                            // delivered together in one pump
   std::int32_t result = k_EResultOK;

@@ -61,13 +61,21 @@ TEST(TicketRunTest, WholeRunInOrder) {
   const RunReport report = world.Run({730, "other-service"});
   EXPECT_EQ(report.outcome, RunOutcome::ResultWritten);
   const std::vector<std::string> expected = {
-      "0 init",           "0 logged on? no",  "0 pump",       "0 sleep 200",
+      "0 init",
+      "0 logged on? no",
+      "0 pump",
+      "0 sleep 200",
       "200 logged on? no",  // the first logon test comes before any pump
-      "200 pump",         "200 sleep 200",    "400 logged on? yes",
-      "400 steam id",       // once the logon is confirmed: 0 before
-      "400 handler set",    // before the request, so that no answer is missed
+      "200 pump",
+      "200 sleep 200",
+      "400 logged on? yes",
+      "400 steam id",     // once the logon is confirmed: 0 before
+      "400 handler set",  // before the request, so that no answer is missed
       "400 request other-service",
-      "400 pump",         "400 sleep 50",     "450 pump",     "450 sleep 50",
+      "400 pump",
+      "400 sleep 50",
+      "450 pump",
+      "450 sleep 50",
       "500 pump",  // delivers the response: its lines come before any sleep
       "500 " + RawLine(world.steam.ResponseAddress(0)),
       "500 " + Success(0),
@@ -145,8 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     LateLogon, DeadlineTest,
     ::testing::Values(
-        DeadlineCase{"AnswerFourteenSecondsAfterTheRequest", {.logonAt = 24000ms, .responseAfter = 14900ms}, 0ms,
-                     Success(0), 38900ms},
+        DeadlineCase{"AnswerFourteenSecondsAfterTheRequest",
+                     {.logonAt = 24000ms, .responseAfter = 14900ms},
+                     0ms,
+                     Success(0),
+                     38900ms},
         DeadlineCase{"NoAnswer", {.logonAt = 24000ms, .responseAfter = std::nullopt}, 0ms, kTicketTimeout, 39050ms}));
 
 TEST(TicketRunTest, PumpsAtTheirIntervalsAndNeverRequestsTwice) {

@@ -29,14 +29,14 @@ TEST_P(SuccessTest, PrintsSteamIdAndTheWholeTicketBuffer) {
   EXPECT_TRUE(SteamReleasedOnce(run));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SuccessTest,
-                         ::testing::Values(SuccessCase{"SeventeenDigitSteamId", "", std::string(kStandInSteamId)},
-                                           SuccessCase{"LargestSteamId", "steam_id=18446744073709551615",
-                                                       "18446744073709551615"},
-                                           // The stand-in answers 0 for the Steam ID until the logon.
-                                           SuccessCase{"LogonAfterAWhile", "logon_ms=300", std::string(kStandInSteamId)},
-                                           SuccessCase{"ShortTicket", "ticket_length=16;steam_id=1", "1"},
-                                           SuccessCase{"FullTicket", "ticket_length=2560;steam_id=1", "1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SuccessTest,
+    ::testing::Values(SuccessCase{"SeventeenDigitSteamId", "", std::string(kStandInSteamId)},
+                      SuccessCase{"LargestSteamId", "steam_id=18446744073709551615", "18446744073709551615"},
+                      // The stand-in answers 0 for the Steam ID until the logon.
+                      SuccessCase{"LogonAfterAWhile", "logon_ms=300", std::string(kStandInSteamId)},
+                      SuccessCase{"ShortTicket", "ticket_length=16;steam_id=1", "1"},
+                      SuccessCase{"FullTicket", "ticket_length=2560;steam_id=1", "1"}));
 
 TEST(WebpassProtocolTest, InterfaceVersionBlockPassedByteForByte) {
   constexpr char kVersions[] =

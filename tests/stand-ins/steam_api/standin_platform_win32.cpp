@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 std::optional<std::string> ReadProcessVariable(const char* name) {
@@ -45,7 +45,8 @@ RecordMemory AllocateRecord(std::size_t size) {
   GetSystemInfo(&system);
   const std::size_t page = system.dwPageSize;
   const std::size_t readable = (size + page - 1) / page * page;
-  auto* base = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, readable + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  auto* base =
+      static_cast<std::uint8_t*>(VirtualAlloc(nullptr, readable + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
   DWORD previous = 0;
   // A stand-in that cannot set up its record has nothing left to test with.
   if (base == nullptr || !VirtualProtect(base + readable, page, PAGE_NOACCESS, &previous)) std::abort();

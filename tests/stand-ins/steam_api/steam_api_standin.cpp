@@ -231,9 +231,9 @@ bool SteamAPI_ManualDispatch_GetNextCallback(HSteamPipe hSteamPipe, CallbackMsg_
     std::memcpy(&notice, s.current->record.get(), sizeof notice);
     s.completedCalls.insert(notice.m_hAsyncCall);
   }
-  s.trace.Line("SteamAPI_ManualDispatch_GetNextCallback", "result=true callback=" +
-                                                              std::to_string(s.current->callbackId) +
-                                                              " size=" + std::to_string(s.current->size));
+  s.trace.Line(
+      "SteamAPI_ManualDispatch_GetNextCallback",
+      "result=true callback=" + std::to_string(s.current->callbackId) + " size=" + std::to_string(s.current->size));
   return true;
 }
 
