@@ -74,8 +74,9 @@ TEST(ProgramTest, EnvironmentThatCannotBeSetEndsInStatus101) {
 
 struct NotRunningCase {
   const char* name;
-  SteamInitFailure failure;
-  std::string errors;
+  int result;
+  const char* message;  // what the library wrote into its buffer
+  const char* errors;
 };
 
 class NotRunningTest : public ::testing::TestWithParam<NotRunningCase> {};
@@ -83,7 +84,7 @@ class NotRunningTest : public ::testing::TestWithParam<NotRunningCase> {};
 // Standard output carries the result line alone, as in every outcome.
 TEST_P(NotRunningTest, ReasonOnStandardErrorStatus0) {
   FakeEnvironment environment;
-  Program program({.initFailure = GetParam().failure});
+  Program program({.initFailure = SteamInitFailure{GetParam().result, GetParam().message}});
   EXPECT_EQ(program.Run(environment), 0);
   EXPECT_EQ(program.streams.output.text, "{\"ok\":false,\"code\":\"NOT_RUNNING\"}\n");
   EXPECT_EQ(program.streams.errors.text, GetParam().errors);
@@ -93,10 +94,9 @@ TEST_P(NotRunningTest, ReasonOnStandardErrorStatus0) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NotRunningTest,
     ::testing::Values(
-        NotRunningCase{"WithMessage",
-                       {1, "SteamAPI_Init(): Steam is not running"},
+        NotRunningCase{"WithMessage", 1, "SteamAPI_Init(): Steam is not running",
                        "webpass: Steam did not initialise (result 1): SteamAPI_Init(): Steam is not running\n"},
-        NotRunningCase{"WithoutMessage", {3, ""}, "webpass: Steam did not initialise (result 3)\n"}));
+        NotRunningCase{"WithoutMessage", 3, "", "webpass: Steam did not initialise (result 3)\n"}));
 
 TEST(ProgramTest, NotRunningWithStandardErrorGoneStillEndsWithStatus0) {
   FakeEnvironment environment;
