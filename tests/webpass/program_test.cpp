@@ -9,9 +9,12 @@
 
 #include "collecting_sink.h"
 #include "fake_environment.h"
+#include "named_case.h"
 #include "scripted_steam.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // Throws from its first read, before Steam is ever reached.
 template <typename Thrown>
