@@ -1,5 +1,6 @@
 // The program's one error boundary: whatever goes wrong ends in status 101
-// with one line on standard error, and nothing escapes.
+// with one line on standard error, and nothing escapes. A Steam that does not
+// come up is an outcome, status 0, with its reason on standard error.
 #include "program.h"
 
 #include <gtest/gtest.h>
