@@ -10,20 +10,12 @@
 #include <string>
 #include <variant>
 
+#include "collecting_sink.h"
 #include "line_writer.h"
 #include "steam_api.h"
 #include "ticket_response_handler.h"
 
 namespace {
-
-class KeepingSink final : public OutputSink {
- public:
-  SinkWrite Write(std::span<const char> bytes) override {
-    text.append(bytes.data(), bytes.size());
-    return {SinkWrite::Status::Written, bytes.size()};
-  }
-  std::string text;
-};
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -34,7 +26,7 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto record = std::make_unique<std::uint8_t[]>(size);
   if (size != 0) std::memcpy(record.get(), data, size);
-  KeepingSink sink;
+  CollectingSink sink;
   LineWriter output(sink);
   TicketResponseHandler handler(output);
   handler.Handle({record.get(), size});
