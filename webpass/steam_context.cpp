@@ -1,11 +1,13 @@
 #include "steam_context.h"
 
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <new>
-#include <utility>
 
 #include "steam_interface_versions.h"
+#include "steam_record.h"
 
 namespace {
 
@@ -21,43 +23,55 @@ class DeliveredCallback {
   HSteamPipe pipe_;
 };
 
+// The interface is fetched anew for every use, as the library hands it out.
+ISteamUser* User() { return SteamAPI_SteamUser_v023(); }
+
 }  // namespace
 
-std::unique_ptr<SteamContext> SteamContext::Initialise() {
+std::optional<SteamInitFailure> SteamContext::Initialise() {
   char errorMessage[1024] = {};
-  if (SteamInternal_SteamAPI_Init(kSteamInterfaceVersions.data(), &errorMessage) != 0) {
-    return nullptr;
+  const int result = SteamInternal_SteamAPI_Init(kSteamInterfaceVersions.data(), &errorMessage);
+  if (result != 0) {
+    // The library may fill the buffer to its last byte without a NUL.
+    return SteamInitFailure{result, std::string(std::begin(errorMessage),
+                                                std::find(std::begin(errorMessage), std::end(errorMessage), '\0'))};
   }
   SteamAPI_ManualDispatch_Init();
-  return std::unique_ptr<SteamContext>(new SteamContext());
+  return std::nullopt;
 }
 
-SteamContext::~SteamContext() { SteamAPI_Shutdown(); }
+void SteamContext::Shutdown() {
+  ticketHandler_ = nullptr;
+  SteamAPI_Shutdown();
+}
 
-ISteamUser* SteamContext::User() const { return SteamAPI_SteamUser_v023(); }
+bool SteamContext::LoggedOn() { return SteamAPI_ISteamUser_BLoggedOn(User()); }
 
-void SteamContext::RegisterCallbackHandler(std::int32_t callbackId, CallbackHandler handler) {
-  const std::lock_guard lock(handlersMutex_);
-  callbackHandlers_[callbackId] = std::move(handler);
+std::uint64_t SteamContext::SteamId() { return SteamAPI_ISteamUser_GetSteamID(User()); }
+
+void SteamContext::SetTicketResponseHandler(TicketResponseHandler& handler) { ticketHandler_ = &handler; }
+
+void SteamContext::RequestTicket(const std::string& identity) {
+  // The handle is not kept: whatever response arrives is the answer.
+  SteamAPI_ISteamUser_GetAuthTicketForWebApi(User(), identity.c_str());
 }
 
 void SteamContext::Pump() {
   const HSteamPipe pipe = SteamAPI_GetHSteamPipe();
   SteamAPI_ManualDispatch_RunFrame(pipe);
   for (;;) {
-    // Handlers run with the table locked, so they must not register handlers.
-    const std::lock_guard lock(handlersMutex_);
     CallbackMsg_t message{};
     if (!SteamAPI_ManualDispatch_GetNextCallback(pipe, &message)) {
       return;
     }
     const DeliveredCallback delivered(pipe);
+    const auto record = DeliveredRecord(message.m_pubParam, message.m_cubParam);
     if (message.m_iCallback == SteamAPICallCompleted_t::k_iCallback) {
-      SteamAPICallCompleted_t notice{};
-      std::memcpy(&notice, message.m_pubParam, sizeof notice);
-      FetchCompletedCall(pipe, notice);
-    } else if (const auto found = callbackHandlers_.find(message.m_iCallback); found != callbackHandlers_.end()) {
-      found->second(message.m_pubParam);
+      if (const auto notice = ReadRecord<SteamAPICallCompleted_t>(record)) {
+        FetchCompletedCall(pipe, *notice);
+      }
+    } else if (message.m_iCallback == GetTicketForWebApiResponse_t::k_iCallback && ticketHandler_ != nullptr) {
+      ticketHandler_->Handle(record);
     }
   }
 }

@@ -1,37 +1,27 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
-
 #include "steam_api.h"
+#include "steam_session.h"
 
-// The Steamworks API while it is initialised, in manual-dispatch mode.
-// Destroying it shuts the API down.
-class SteamContext {
+// The Steam client through the Steamworks flat interface, in manual-dispatch
+// mode. Everything runs on the one thread that calls it, ticket responses
+// included, so nothing here is locked.
+class SteamContext final : public SteamSession {
  public:
-  // Receives the callback's record (`m_pubParam`), valid only during the call.
-  using CallbackHandler = std::function<void(const void* record)>;
-
-  // The library takes the application from "SteamAppId" and "SteamGameId",
-  // which must be set before. Null when the library refuses to initialise.
-  [[nodiscard]] static std::unique_ptr<SteamContext> Initialise();
-
+  SteamContext() = default;
   SteamContext(const SteamContext&) = delete;
   SteamContext& operator=(const SteamContext&) = delete;
-  ~SteamContext();
 
-  ISteamUser* User() const;
-  void RegisterCallbackHandler(std::int32_t callbackId, CallbackHandler handler);
-  // Delivers whatever the library has queued, on the calling thread.
-  void Pump();
+  [[nodiscard]] std::optional<SteamInitFailure> Initialise() override;
+  void Shutdown() override;
+  [[nodiscard]] bool LoggedOn() override;
+  [[nodiscard]] std::uint64_t SteamId() override;
+  void SetTicketResponseHandler(TicketResponseHandler& handler) override;
+  void RequestTicket(const std::string& identity) override;
+  void Pump() override;
 
  private:
-  SteamContext() = default;
   void FetchCompletedCall(HSteamPipe pipe, const SteamAPICallCompleted_t& notice);
 
-  std::mutex handlersMutex_;
-  std::map<std::int32_t, CallbackHandler> callbackHandlers_;
+  TicketResponseHandler* ticketHandler_ = nullptr;
 };

@@ -1,23 +1,26 @@
 #include "ticket_response_handler.h"
 
-#include <cstring>
 #include <utility>
 
 #include "result_lines.h"
+#include "steam_api.h"
+#include "steam_record.h"
 
-SteamContext::CallbackHandler MakeTicketResponseHandler(std::shared_ptr<TicketSlot> slot, LineWriter& output) {
-  return [slot = std::move(slot), &output](const void* record) {
-    PrintRawResponseLine(output, record);
-    GetTicketForWebApiResponse_t response;
-    std::memcpy(&response, record, sizeof response);
-    if (response.m_eResult != k_EResultOK) {
-      slot->Store(TicketFailure{response.m_eResult});
-      return;
-    }
-    // The whole 2560-byte buffer, never cut to m_cubTicket bytes: that is the
-    // ticket as the README's contract gives it ("Checking the ticket on the
-    // web service"), and services checking it with Steam's user-ticket call
-    // accept it so.
-    slot->Store(TicketBytes(std::begin(response.m_rgubTicket), std::end(response.m_rgubTicket)));
-  };
+void TicketResponseHandler::Handle(std::span<const std::uint8_t> record) {
+  const auto response = ReadRecord<GetTicketForWebApiResponse_t>(record);
+  if (!response) {
+    return;
+  }
+  PrintRawResponseLine(output_, record.data());
+  if (response->m_eResult != k_EResultOK) {
+    answer_ = TicketFailure{response->m_eResult};
+    return;
+  }
+  // The whole 2560-byte buffer, never cut to m_cubTicket bytes: that is the
+  // ticket as the README's contract gives it ("Checking the ticket on the
+  // web service"), and services checking it with Steam's user-ticket call
+  // accept it so.
+  answer_ = TicketBytes(std::begin(response->m_rgubTicket), std::end(response->m_rgubTicket));
 }
+
+std::optional<TicketAnswer> TicketResponseHandler::TakeAnswer() { return std::exchange(answer_, std::nullopt); }

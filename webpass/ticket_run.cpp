@@ -1,19 +1,15 @@
 #include "ticket_run.h"
 
 #include <chrono>
-#include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <variant>
 
 #include "result_lines.h"
-#include "steam_context.h"
 #include "ticket_response_handler.h"
-#include "ticket_slot.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto kLogonWait = 25s;
@@ -21,25 +17,40 @@ constexpr auto kLogonPumpInterval = 200ms;
 constexpr auto kTicketWait = 15s;
 constexpr auto kTicketPumpInterval = 50ms;
 
-[[nodiscard]] bool WaitForLogon(SteamContext& steam) {
-  const auto start = Clock::now();
+// Shuts Steam down once, however the run leaves the scope it came up in.
+class ShutdownAtExit {
+ public:
+  explicit ShutdownAtExit(SteamSession& steam) : steam_(steam) {}
+  ShutdownAtExit(const ShutdownAtExit&) = delete;
+  ShutdownAtExit& operator=(const ShutdownAtExit&) = delete;
+  ~ShutdownAtExit() { steam_.Shutdown(); }
+
+ private:
+  SteamSession& steam_;
+};
+
+// The first logon test is made at once; each later one follows a pump.
+[[nodiscard]] bool WaitForLogon(SteamSession& steam, WaitClock& clock) {
+  const auto start = clock.Now();
   for (;;) {
-    if (SteamAPI_ISteamUser_BLoggedOn(steam.User())) {
+    if (steam.LoggedOn()) {
       return true;
     }
-    if (Clock::now() - start > kLogonWait) {
+    if (clock.Now() - start > kLogonWait) {
       return false;
     }
     steam.Pump();
-    std::this_thread::sleep_for(kLogonPumpInterval);
+    clock.Sleep(kLogonPumpInterval);
   }
 }
 
-void WaitForTicket(SteamContext& steam, TicketSlot& slot, std::uint64_t steamId, LineWriter& output) {
-  const auto start = Clock::now();
+// An answer that a pump delivers is written before any sleep.
+void WaitForTicket(SteamSession& steam, WaitClock& clock, TicketResponseHandler& responses, std::uint64_t steamId,
+                   LineWriter& output) {
+  const auto start = clock.Now();
   for (;;) {
     steam.Pump();
-    if (auto answer = slot.Take()) {
+    if (const auto answer = responses.TakeAnswer()) {
       if (const auto* ticket = std::get_if<TicketBytes>(&*answer)) {
         PrintResultLine(output, SuccessLine(steamId, FormatTicketHex(*ticket)));
       } else {
@@ -47,39 +58,40 @@ void WaitForTicket(SteamContext& steam, TicketSlot& slot, std::uint64_t steamId,
       }
       return;
     }
-    if (Clock::now() - start > kTicketWait) {
+    if (clock.Now() - start > kTicketWait) {
       PrintResultLine(output, kTicketTimeoutLine);
       return;
     }
-    std::this_thread::sleep_for(kTicketPumpInterval);
+    clock.Sleep(kTicketPumpInterval);
   }
 }
 
 }  // namespace
 
-RunOutcome RunTicketAcquisition(const TicketConfig& config, Environment& environment, LineWriter& output) {
+RunReport RunTicketAcquisition(const TicketConfig& config, Environment& environment, SteamSession& steam,
+                               WaitClock& clock, LineWriter& output) {
   // The library reads the application from the environment; no steam_appid.txt is written.
   const std::string appIdText = std::to_string(config.appId);
   if (!environment.Set("SteamAppId", appIdText) || !environment.Set("SteamGameId", appIdText)) {
-    return RunOutcome::EnvironmentNotSet;
+    return {RunOutcome::EnvironmentNotSet};
   }
-  const std::unique_ptr<SteamContext> steam = SteamContext::Initialise();
-  if (!steam) {
+  // Outlives the session's use of it: Steam is shut down before it goes.
+  TicketResponseHandler responses(output);
+  if (auto failure = steam.Initialise()) {
     PrintResultLine(output, kNotRunningLine);
-    return RunOutcome::ResultWritten;
+    return {RunOutcome::SteamNotRunning, std::move(*failure)};
   }
+  const ShutdownAtExit shutdown(steam);
 
-  // Read before the logon is confirmed, and used as read.
-  const std::uint64_t steamId = SteamAPI_ISteamUser_GetSteamID(steam->User());
-  if (!WaitForLogon(*steam)) {
+  if (!WaitForLogon(steam, clock)) {
     PrintResultLine(output, kOfflineLine);
-    return RunOutcome::ResultWritten;
+    return {RunOutcome::ResultWritten};
   }
+  // Only now: a client answers 0 until the user has logged on.
+  const std::uint64_t steamId = steam.SteamId();
 
-  const auto slot = std::make_shared<TicketSlot>();
-  steam->RegisterCallbackHandler(GetTicketForWebApiResponse_t::k_iCallback, MakeTicketResponseHandler(slot, output));
-  // The handle is not kept: whatever response arrives is the answer.
-  SteamAPI_ISteamUser_GetAuthTicketForWebApi(steam->User(), config.identity.c_str());
-  WaitForTicket(*steam, *slot, steamId, output);
-  return RunOutcome::ResultWritten;
+  steam.SetTicketResponseHandler(responses);
+  steam.RequestTicket(config.identity);
+  WaitForTicket(steam, clock, responses, steamId, output);
+  return {RunOutcome::ResultWritten};
 }

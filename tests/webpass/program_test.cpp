@@ -1,5 +1,6 @@
 // The program's one error boundary: whatever goes wrong ends in status 101
-// with one line on standard error, and nothing escapes.
+// with one line on standard error, and nothing escapes. A Steam that does not
+// come up is an outcome, status 0, with its reason on standard error.
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,12 @@
 
 #include "collecting_sink.h"
 #include "fake_environment.h"
+#include "named_case.h"
+#include "scripted_steam.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // Throws from its first read, before Steam is ever reached.
 template <typename Thrown>
@@ -29,18 +34,31 @@ struct Streams {
   CollectingSink errors;
 };
 
+// The program over a scripted Steam client and clock.
+struct Program {
+  explicit Program(SteamScript script = {}) : steam(timeline, std::move(script)) {}
+  int Run(Environment& environment) { return RunProgram(environment, steam, clock, streams.output, streams.errors); }
+
+  Timeline timeline;
+  FakeClock clock{timeline};
+  ScriptedSteam steam;
+  Streams streams;
+};
+
 TEST(ProgramTest, StandardExceptionEndsInStatus101WithItsMessage) {
   ThrowingEnvironment environment(std::runtime_error("out of luck"));
-  Streams streams;
-  EXPECT_EQ(RunProgram(environment, streams.output, streams.errors), 101);
+  Program program;
+  const Streams& streams = program.streams;
+  EXPECT_EQ(program.Run(environment), 101);
   EXPECT_EQ(streams.output.text, "");
   EXPECT_EQ(streams.errors.text, "webpass: out of luck\n");
 }
 
 TEST(ProgramTest, ExceptionOfAnyOtherTypeEndsInStatus101WithALine) {
   ThrowingEnvironment environment(42);
-  Streams streams;
-  EXPECT_EQ(RunProgram(environment, streams.output, streams.errors), 101);
+  Program program;
+  const Streams& streams = program.streams;
+  EXPECT_EQ(program.Run(environment), 101);
   EXPECT_EQ(streams.output.text, "");
   ASSERT_TRUE(streams.errors.text.starts_with("webpass: ")) << streams.errors.text;
   EXPECT_GT(streams.errors.text.size(), std::string("webpass: \n").size());
@@ -51,10 +69,62 @@ TEST(ProgramTest, ExceptionOfAnyOtherTypeEndsInStatus101WithALine) {
 TEST(ProgramTest, EnvironmentThatCannotBeSetEndsInStatus101) {
   FakeEnvironment environment;
   environment.refused = {"SteamGameId"};
-  Streams streams;
-  EXPECT_EQ(RunProgram(environment, streams.output, streams.errors), 101);
-  EXPECT_EQ(streams.output.text, "");
-  EXPECT_EQ(streams.errors.text, "webpass: cannot set SteamAppId and SteamGameId in the environment\n");
+  Program program;
+  EXPECT_EQ(program.Run(environment), 101);
+  EXPECT_EQ(program.streams.output.text, "");
+  EXPECT_EQ(program.streams.errors.text, "webpass: cannot set SteamAppId and SteamGameId in the environment\n");
+  EXPECT_TRUE(program.timeline.events.empty()) << "Steam was asked";
+}
+
+struct NotRunningCase {
+  const char* name;
+  int result;
+  const char* message;  // what the library wrote into its buffer
+  const char* errors;
+};
+
+class NotRunningTest : public ::testing::TestWithParam<NotRunningCase> {};
+
+// Standard output carries the result line alone, as in every outcome.
+TEST_P(NotRunningTest, ReasonOnStandardErrorStatus0) {
+  FakeEnvironment environment;
+  Program program({.initFailure = SteamInitFailure{GetParam().result, GetParam().message}});
+  EXPECT_EQ(program.Run(environment), 0);
+  EXPECT_EQ(program.streams.output.text, "{\"ok\":false,\"code\":\"NOT_RUNNING\"}\n");
+  EXPECT_EQ(program.streams.errors.text, GetParam().errors);
+  EXPECT_EQ(program.timeline.Matching("shutdown").size(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotRunningTest,
+    ::testing::Values(
+        NotRunningCase{"WithMessage", 1, "SteamAPI_Init(): Steam is not running",
+                       "webpass: Steam did not initialise (result 1): SteamAPI_Init(): Steam is not running\n"},
+        NotRunningCase{"WithoutMessage", 3, "", "webpass: Steam did not initialise (result 3)\n"}));
+
+TEST(ProgramTest, NotRunningWithStandardErrorGoneStillEndsWithStatus0) {
+  FakeEnvironment environment;
+  Timeline timeline;
+  FakeClock clock(timeline);
+  ScriptedSteam steam(timeline, {.initFailure = SteamInitFailure{1, "no client"}});
+  CollectingSink output;
+  TimelineSink errors(timeline);
+  errors.refuses = true;
+  EXPECT_EQ(RunProgram(environment, steam, clock, output, errors), 0);
+  EXPECT_EQ(output.text, "{\"ok\":false,\"code\":\"NOT_RUNNING\"}\n");
+}
+
+TEST(ProgramTest, StandardOutputRefusedAfterInitialisationShutsSteamDownOnceAndEndsIn101) {
+  FakeEnvironment environment;
+  Timeline timeline;
+  FakeClock clock(timeline);
+  ScriptedSteam steam(timeline, {});
+  TimelineSink output(timeline);
+  output.refuses = true;
+  CollectingSink errors;
+  EXPECT_EQ(RunProgram(environment, steam, clock, output, errors), 101);
+  EXPECT_EQ(timeline.Matching("shutdown").size(), 1U);
+  EXPECT_EQ(errors.text, "webpass: cannot write standard output (system error 232)\n");
 }
 
 }  // namespace

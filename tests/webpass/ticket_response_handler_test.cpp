@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "collecting_sink.h"
 #include "result_lines.h"
+#include "steam_api.h"
 
 namespace {
 
 class TicketResponseHandlerTest : public ::testing::Test {
  protected:
-  GetTicketForWebApiResponse_t Response(EResult result, int ticketLength) {
+  static GetTicketForWebApiResponse_t Response(EResult result, int ticketLength) {
     GetTicketForWebApiResponse_t response{};
     response.m_hAuthTicket = 99;  // matches no request: taken all the same
     response.m_eResult = result;
@@ -23,30 +25,43 @@ class TicketResponseHandlerTest : public ::testing::Test {
     return response;
   }
 
+  static std::span<const std::uint8_t> Bytes(const GetTicketForWebApiResponse_t& response) {
+    return {reinterpret_cast<const std::uint8_t*>(&response), sizeof response};
+  }
+
   std::optional<TicketAnswer> Deliver(const GetTicketForWebApiResponse_t& response) {
-    const auto handler = MakeTicketResponseHandler(slot_, output_);
-    handler(&response);
-    return slot_->Take();
+    handler_.Handle(Bytes(response));
+    return handler_.TakeAnswer();
   }
 
   CollectingSink sink_;
   LineWriter output_{sink_};
-  std::shared_ptr<TicketSlot> slot_ = std::make_shared<TicketSlot>();
+  TicketResponseHandler handler_{output_};
 };
 
-TEST_F(TicketResponseHandlerTest, SuccessKeepsAllOfTheTicketBuffer) {
+TEST_F(TicketResponseHandlerTest, SuccessKeepsAllOfTheTicketBufferUntilTaken) {
   const auto response = Response(k_EResultOK, 240);
+  EXPECT_FALSE(handler_.TakeAnswer().has_value());
   const auto answer = Deliver(response);
   ASSERT_TRUE(answer.has_value());
   ASSERT_TRUE(std::holds_alternative<TicketBytes>(*answer));
   EXPECT_EQ(std::get<TicketBytes>(*answer),
             TicketBytes(std::begin(response.m_rgubTicket), std::end(response.m_rgubTicket)));
+  EXPECT_FALSE(handler_.TakeAnswer().has_value()) << "taking leaves nothing behind";
 }
 
 TEST_F(TicketResponseHandlerTest, WritesTheRecordAddressFirst) {
   const auto response = Response(k_EResultOK, 240);
   Deliver(response);
   EXPECT_EQ(sink_.text, RawResponseLine(&response) + "\n");
+}
+
+TEST_F(TicketResponseHandlerTest, LaterResponseReplacesAnEarlierOne) {
+  handler_.Handle(Bytes(Response(k_EResultOK, 240)));
+  const auto answer = Deliver(Response(2, 0));
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_TRUE(std::holds_alternative<TicketFailure>(*answer));
+  EXPECT_EQ(std::get<TicketFailure>(*answer).result, 2);
 }
 
 class TicketResponseFailureTest : public TicketResponseHandlerTest, public ::testing::WithParamInterface<EResult> {};
@@ -60,5 +75,21 @@ TEST_P(TicketResponseFailureTest, AnyResultButOkIsAFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, TicketResponseFailureTest, ::testing::Values(2, 0, -3));
+
+class ShortRecordTest : public TicketResponseHandlerTest, public ::testing::WithParamInterface<std::size_t> {};
+
+// The record lies in a heap block of exactly its size, so under
+// AddressSanitizer a read of one byte more stops the test.
+TEST_P(ShortRecordTest, IsDroppedUnread) {
+  const std::size_t size = GetParam();
+  const auto block = std::make_unique<std::uint8_t[]>(size);
+  const auto whole = Response(k_EResultOK, 240);
+  std::memcpy(block.get(), &whole, size);
+  handler_.Handle({block.get(), size});
+  EXPECT_FALSE(handler_.TakeAnswer().has_value());
+  EXPECT_EQ(sink_.text, "") << "a dropped record gets no diagnostic line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortRecordTest, ::testing::Values(0U, 12U, sizeof(GetTicketForWebApiResponse_t) - 1));
 
 }  // namespace

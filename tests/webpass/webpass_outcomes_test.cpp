@@ -29,12 +29,14 @@ TEST_P(SuccessTest, PrintsSteamIdAndTheWholeTicketBuffer) {
   EXPECT_TRUE(SteamReleasedOnce(run));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SuccessTest,
-                         ::testing::Values(SuccessCase{"SeventeenDigitSteamId", "", std::string(kStandInSteamId)},
-                                           SuccessCase{"LargestSteamId", "steam_id=18446744073709551615",
-                                                       "18446744073709551615"},
-                                           SuccessCase{"ShortTicket", "ticket_length=16;steam_id=1", "1"},
-                                           SuccessCase{"FullTicket", "ticket_length=2560;steam_id=1", "1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SuccessTest,
+    ::testing::Values(SuccessCase{"SeventeenDigitSteamId", "", std::string(kStandInSteamId)},
+                      SuccessCase{"LargestSteamId", "steam_id=18446744073709551615", "18446744073709551615"},
+                      // The stand-in answers 0 for the Steam ID until the logon.
+                      SuccessCase{"LogonAfterAWhile", "logon_ms=300", std::string(kStandInSteamId)},
+                      SuccessCase{"ShortTicket", "ticket_length=16;steam_id=1", "1"},
+                      SuccessCase{"FullTicket", "ticket_length=2560;steam_id=1", "1"}));
 
 TEST(WebpassProtocolTest, InterfaceVersionBlockPassedByteForByte) {
   constexpr char kVersions[] =
@@ -55,20 +57,25 @@ TEST(WebpassProtocolTest, InterfaceVersionBlockPassedByteForByte) {
 }
 
 TEST(WebpassProtocolTest, CallsFollowTheRunInOrder) {
-  const WebpassRun run = RunWebpass("logon_ms=700");
+  const WebpassRun run = RunWebpass("logon_ms=300");
   ASSERT_TRUE(SteamReleasedOnce(run));
   const auto position = [&run](std::string_view function) { return run.IndexOf(function).value_or(run.trace.size()); };
   EXPECT_EQ(position("SteamInternal_SteamAPI_Init"), 0U);
   EXPECT_LT(position("SteamInternal_SteamAPI_Init"), position("SteamAPI_ManualDispatch_Init"));
-  EXPECT_LT(position("SteamAPI_ManualDispatch_Init"), position("SteamAPI_ISteamUser_GetSteamID"));
-  // The Steam ID is read before the logon is confirmed, and the first logon
-  // test comes before any pump.
-  EXPECT_LT(position("SteamAPI_ISteamUser_GetSteamID"), position("SteamAPI_ISteamUser_BLoggedOn"));
+  // The first logon test comes before any pump.
+  EXPECT_LT(position("SteamAPI_ManualDispatch_Init"), position("SteamAPI_ISteamUser_BLoggedOn"));
   EXPECT_LT(position("SteamAPI_ISteamUser_BLoggedOn"), position("SteamAPI_ManualDispatch_RunFrame"));
-  EXPECT_EQ(run.Count("SteamAPI_ISteamUser_GetSteamID"), 1U);
+  // The Steam ID is read once the logon is confirmed, then the ticket requested.
+  const auto steamIds = run.Calls("SteamAPI_ISteamUser_GetSteamID");
+  ASSERT_EQ(steamIds.size(), 1U);
+  EXPECT_EQ(steamIds[0].arguments.at("result"), kStandInSteamId);
+  const std::size_t steamId = position("SteamAPI_ISteamUser_GetSteamID");
+  std::size_t lastLogonTest = steamId;
+  while (lastLogonTest > 0 && run.trace[lastLogonTest].function != "SteamAPI_ISteamUser_BLoggedOn") --lastLogonTest;
+  EXPECT_EQ(run.trace[lastLogonTest].arguments.at("result"), "true");
+  EXPECT_EQ(run.Calls("SteamAPI_ISteamUser_BLoggedOn").front().arguments.at("result"), "false");
   EXPECT_EQ(run.Count("SteamAPI_ISteamUser_GetAuthTicketForWebApi"), 1U);
-  EXPECT_EQ(run.Calls("SteamAPI_ISteamUser_BLoggedOn").back().arguments.at("result"), "true");
-  EXPECT_LT(position("SteamAPI_ISteamUser_BLoggedOn"), position("SteamAPI_ISteamUser_GetAuthTicketForWebApi"));
+  EXPECT_LT(steamId, position("SteamAPI_ISteamUser_GetAuthTicketForWebApi"));
 }
 
 // Completed-call notices (callback 703) the stand-in handed out.
@@ -81,7 +88,7 @@ std::size_t CompletedCallsDelivered(const WebpassRun& run) {
 }
 
 TEST(WebpassProtocolTest, UnrelatedCallbacksWhileLoggingOnAreDropped) {
-  const WebpassRun run = RunWebpass("logon_ms=1000");
+  const WebpassRun run = RunWebpass("logon_ms=500");
   EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
   EXPECT_TRUE(SteamReleasedOnce(run));
   const std::size_t completedCalls = CompletedCallsDelivered(run);
@@ -167,7 +174,9 @@ class NotRunningTest : public ::testing::TestWithParam<int> {};
 TEST_P(NotRunningTest, FailedInitialisationIsTheLastSteamCall) {
   const WebpassRun run = RunWebpass("init=" + std::to_string(GetParam()));
   EXPECT_EQ(run.process.exitCode, 0);
-  EXPECT_EQ(run.process.err, "");
+  // The library's own message, as the stand-in writes it.
+  EXPECT_EQ(run.process.err, "webpass: Steam did not initialise (result " + std::to_string(GetParam()) +
+                                 "): No Steam client is running (stand-in)\n");
   EXPECT_TRUE(StdoutIs(run.process.out, 0, kNotRunning));
   ASSERT_EQ(run.trace.size(), 1U) << "calls after a failed initialisation";
   EXPECT_EQ(run.trace[0].function, "SteamInternal_SteamAPI_Init");
@@ -193,6 +202,20 @@ TEST(TwoResponsesTest, BothReportedAndTheSecondWins) {
   EXPECT_TRUE(StdoutIs(run.process.out, 2, ExpectedSuccessLine(kStandInSteamId, 1)));
   EXPECT_TRUE(SteamReleasedOnce(run));
 }
+
+class ShortResponseTest : public ::testing::TestWithParam<std::size_t> {};
+
+// The short record comes first and lies right before memory that may not be
+// read: under Wine an inaccessible page, natively AddressSanitizer's bounds.
+TEST_P(ShortResponseTest, IsDroppedAndTheWholeOneTaken) {
+  const WebpassRun run = RunWebpass("short_response_size=" + std::to_string(GetParam()));
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_EQ(run.process.err, "");
+  EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
+  EXPECT_TRUE(SteamReleasedOnce(run));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortResponseTest, ::testing::Values(0U, 12U, 2571U));
 
 struct ShutdownOrderCase {
   const char* name;

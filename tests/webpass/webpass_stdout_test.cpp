@@ -43,7 +43,8 @@ class MissingStdoutTest : public ::testing::TestWithParam<StdoutCase> {};
 TEST_P(MissingStdoutTest, RunsToTheEndWithStatus0) {
   const WebpassRun run = RunWebpass(GetParam().script, ChildStdout::Missing);
   EXPECT_EQ(run.process.exitCode, 0);
-  EXPECT_EQ(run.process.err, "");
+  // Only a Steam that did not come up says why.
+  EXPECT_EQ(run.process.err.empty(), GetParam().initialises) << run.process.err;
   ExpectSteamReleasedIfInitialised(run, GetParam().initialises);
   if (GetParam().initialises) {
     EXPECT_EQ(run.Count("SteamAPI_ISteamUser_GetAuthTicketForWebApi"), 1U);

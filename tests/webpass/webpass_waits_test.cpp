@@ -1,4 +1,5 @@
-// The real-time waits of webpass. Each runs for 15 to 40 s; CTest runs them side by side.
+// The real-time waits of webpass, whole: the real clock and sleeps wired in.
+// Each runs for 15 or 25 s; CTest runs them side by side.
 
 #include <gtest/gtest.h>
 
@@ -42,22 +43,6 @@ TEST(WebpassWaitTest, OfflineAfterTwentyFiveSecondsOfPumping) {
   ASSERT_GE(gaps.size(), 100U);
   EXPECT_LE(gaps.size(), 125U);
   EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), 195);
-}
-
-TEST(WebpassWaitTest, LogonAtTwentyFourSecondsStillGetsItsOwnTicketWait) {
-  // The response comes 14 s after the request, 38 s into the run: in time only
-  // if the ticket wait counts its 15 s from the request.
-  const WebpassRun run = RunWebpass("logon_ms=24000;response_ms=14000");
-  EXPECT_EQ(run.process.exitCode, 0);
-  EXPECT_TRUE(StdoutIs(run.process.out, 1, ExpectedSuccessLine(kStandInSteamId, 0)));
-  ASSERT_TRUE(SteamReleasedOnce(run));
-
-  const long long init = TimeOf(run, "SteamInternal_SteamAPI_Init");
-  const long long request = TimeOf(run, "SteamAPI_ISteamUser_GetAuthTicketForWebApi");
-  ASSERT_GE(request, 0);
-  EXPECT_GE(request - init, 24'000);
-  EXPECT_LT(request - init, 25'000);
-  EXPECT_GE(TimeOf(run, "SteamAPI_Shutdown") - request, 14'000);
 }
 
 TEST(WebpassWaitTest, TicketTimeoutAfterFifteenSecondsWithoutADiagnosticLine) {

@@ -21,3 +21,8 @@ std::optional<long long> StandardOutputFileSize() {
   if (fstat(STDOUT_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return static_cast<long long>(status.st_size);
 }
+
+// Exactly `size` bytes on the heap: AddressSanitizer knows where they end.
+RecordMemory AllocateRecord(std::size_t size) { return RecordMemory(new std::uint8_t[size]()); }
+
+void RecordMemoryRelease::operator()(std::uint8_t* record) const { delete[] record; }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -37,4 +38,24 @@ std::optional<long long> StandardOutputFileSize() {
     return std::nullopt;
   }
   return size.QuadPart;
+}
+
+RecordMemory AllocateRecord(std::size_t size) {
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  const std::size_t readable = (size + page - 1) / page * page;
+  auto* base =
+      static_cast<std::uint8_t*>(VirtualAlloc(nullptr, readable + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  DWORD previous = 0;
+  // A stand-in that cannot set up its record has nothing left to test with.
+  if (base == nullptr || !VirtualProtect(base + readable, page, PAGE_NOACCESS, &previous)) std::abort();
+  return RecordMemory(base + readable - size);
+}
+
+void RecordMemoryRelease::operator()(std::uint8_t* record) const {
+  // Any address inside the allocation leads to it, the inaccessible page
+  // included, where a record of 0 bytes starts.
+  MEMORY_BASIC_INFORMATION region{};
+  if (VirtualQuery(record, &region, sizeof region) != 0) VirtualFree(region.AllocationBase, 0, MEM_RELEASE);
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "steam_api.h"
+
 namespace {
 
 template <typename Number>
@@ -18,6 +20,12 @@ bool ApplySetting(Script& script, std::string_view key, std::string_view value) 
   if (key == "response_ms") return ParseNumber(value, script.responseMs);
   if (key == "ticket_length") return ParseNumber(value, script.ticketLength);
   if (key == "call_result_size") return ParseNumber(value, script.callResultSize);
+  if (key == "short_response_size") {
+    std::size_t size = 0;
+    if (!ParseNumber(value, size) || size >= sizeof(GetTicketForWebApiResponse_t)) return false;
+    script.shortResponseSize = size;
+    return true;
+  }
   if (key == "logon_ms") {
     if (value == "never") {
       script.logonMs.reset();

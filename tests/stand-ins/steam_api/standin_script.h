@@ -16,6 +16,9 @@ struct Script {
   int responses = 1;                          // responses=  delivered together in one pump pass
   std::int64_t responseMs = 0;                // response_ms=  delay from the request
   std::int32_t ticketLength = 240;            // ticket_length=  m_cubTicket
+  // short_response_size=  one more response, delivered first, cut to this
+  // many bytes (fewer than the record holds)
+  std::optional<std::size_t> shortResponseSize;
   // call_result_size=  m_cubParam of the unrelated completed calls delivered
   // at every pump, and the size their result must be fetched with
   std::uint32_t callResultSize = 20;

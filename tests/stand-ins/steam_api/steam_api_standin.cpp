@@ -8,7 +8,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "hex_text.h"
 #include "standin_platform.h"
@@ -38,14 +37,16 @@ constexpr std::size_t kVersionsLimit = sizeof kSteamInterfaceVersionsText;
 
 struct Message {
   int callbackId;
-  std::vector<std::uint64_t> storage;  // 8-byte aligned, as the library's records are
+  RecordMemory record;  // nothing may be read past its `size` bytes
   int size;
 };
 
+// The first `size` bytes of `record` (all of them by default): a shorter
+// message is one the program must not read whole.
 template <typename Record>
-Message MakeMessage(int callbackId, const Record& record) {
-  Message message{callbackId, std::vector<std::uint64_t>((sizeof record + 7) / 8), sizeof record};
-  std::memcpy(message.storage.data(), &record, sizeof record);
+Message MakeMessage(int callbackId, const Record& record, std::size_t size = sizeof(Record)) {
+  Message message{callbackId, AllocateRecord(size), static_cast<int>(size)};
+  std::memcpy(message.record.get(), &record, size);
   return message;
 }
 
@@ -116,18 +117,30 @@ void QueueUnrelatedCallbacks(StandIn& s) {
   s.queue.push_back(MakeMessage(SteamAPICallCompleted_t::k_iCallback, notice));
 }
 
+GetTicketForWebApiResponse_t TicketResponse(const Script& script, int response) {
+  GetTicketForWebApiResponse_t record{};
+  record.m_hAuthTicket = kTicketHandle;
+  record.m_eResult = script.result;
+  record.m_cubTicket = script.ticketLength;
+  for (std::size_t i = 0; i < GetTicketForWebApiResponse_t::k_nTicketSize; ++i) {
+    record.m_rgubTicket[i] = StandInTicketByte(response, i);
+  }
+  return record;
+}
+
 void QueueTicketResponses(StandIn& s) {
+  if (s.script.shortResponseSize) {
+    s.queue.push_back(MakeMessage(GetTicketForWebApiResponse_t::k_iCallback, TicketResponse(s.script, 0),
+                                  *s.script.shortResponseSize));
+  }
   for (int n = 0; n < s.script.responses; ++n) {
-    GetTicketForWebApiResponse_t response{};
-    response.m_hAuthTicket = kTicketHandle;
-    response.m_eResult = s.script.result;
-    response.m_cubTicket = s.script.ticketLength;
-    for (std::size_t i = 0; i < GetTicketForWebApiResponse_t::k_nTicketSize; ++i) {
-      response.m_rgubTicket[i] = StandInTicketByte(n, i);
-    }
-    s.queue.push_back(MakeMessage(GetTicketForWebApiResponse_t::k_iCallback, response));
+    s.queue.push_back(MakeMessage(GetTicketForWebApiResponse_t::k_iCallback, TicketResponse(s.script, n)));
   }
   s.responsesQueued = true;
+}
+
+bool LoggedOnNow(const StandIn& s) {
+  return s.script.logonMs.has_value() && Clock::now() - s.initialisedAt >= std::chrono::milliseconds(*s.script.logonMs);
 }
 
 }  // namespace
@@ -211,15 +224,16 @@ bool SteamAPI_ManualDispatch_GetNextCallback(HSteamPipe hSteamPipe, CallbackMsg_
   s.queue.pop_front();
   pCallbackMsg->m_hSteamUser = kUser;
   pCallbackMsg->m_iCallback = s.current->callbackId;
-  pCallbackMsg->m_pubParam = reinterpret_cast<uint8*>(s.current->storage.data());
+  pCallbackMsg->m_pubParam = s.current->record.get();
   pCallbackMsg->m_cubParam = s.current->size;
   if (s.current->callbackId == SteamAPICallCompleted_t::k_iCallback) {
     SteamAPICallCompleted_t notice;
-    std::memcpy(&notice, s.current->storage.data(), sizeof notice);
+    std::memcpy(&notice, s.current->record.get(), sizeof notice);
     s.completedCalls.insert(notice.m_hAsyncCall);
   }
-  s.trace.Line("SteamAPI_ManualDispatch_GetNextCallback",
-               "result=true callback=" + std::to_string(s.current->callbackId));
+  s.trace.Line(
+      "SteamAPI_ManualDispatch_GetNextCallback",
+      "result=true callback=" + std::to_string(s.current->callbackId) + " size=" + std::to_string(s.current->size));
   return true;
 }
 
@@ -272,17 +286,19 @@ ISteamUser* SteamAPI_SteamUser_v023() {
   return &State().user;
 }
 
+// As a real client does, 0 until the user has logged on.
 uint64 SteamAPI_ISteamUser_GetSteamID(ISteamUser* self) {
+  StandIn& s = State();
   if (!UsableUser("SteamAPI_ISteamUser_GetSteamID", self)) return 0;
-  State().trace.Line("SteamAPI_ISteamUser_GetSteamID", "result=" + std::to_string(State().script.steamId));
-  return State().script.steamId;
+  const uint64 steamId = LoggedOnNow(s) ? s.script.steamId : 0;
+  s.trace.Line("SteamAPI_ISteamUser_GetSteamID", "result=" + std::to_string(steamId));
+  return steamId;
 }
 
 bool SteamAPI_ISteamUser_BLoggedOn(ISteamUser* self) {
   StandIn& s = State();
   if (!UsableUser("SteamAPI_ISteamUser_BLoggedOn", self)) return false;
-  const bool loggedOn =
-      s.script.logonMs.has_value() && Clock::now() - s.initialisedAt >= std::chrono::milliseconds(*s.script.logonMs);
+  const bool loggedOn = LoggedOnNow(s);
   s.trace.Line("SteamAPI_ISteamUser_BLoggedOn", "result=" + Flag(loggedOn));
   return loggedOn;
 }
