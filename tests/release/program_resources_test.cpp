@@ -38,7 +38,10 @@ TEST_P(ProgramResources, VersionInformationReadsBack) {
   };
   EXPECT_EQ(text(L"OriginalFilename"), GetParam());
   EXPECT_EQ(text(L"FileVersion"), PROJECT_VERSION_TEXT);
-  EXPECT_EQ(text(L"ProductVersion"), PROJECT_VERSION_TEXT);
+  EXPECT_EQ(text(L"ProductVersion"), VERSION_NAME_TEXT);
+  EXPECT_EQ(text(L"Commit"), SOURCE_COMMIT_TEXT);
+  // Only a release may pass for one in Windows' file properties.
+  EXPECT_EQ((fixed->dwFileFlags & VS_FF_PRERELEASE) != 0, !IS_RELEASE);
   EXPECT_EQ(text(L"ProductName"), L"Zarven Launcher Tools");
   EXPECT_FALSE(text(L"FileDescription").empty());
 }
