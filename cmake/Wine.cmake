@@ -2,7 +2,7 @@
 # so that no run touches a user's own prefix.
 set(WINE_BINARY /usr/lib/wine/wine64 CACHE FILEPATH "Wine loader for 64-bit programs")
 set(WINE_SERVER /usr/lib/wine/wineserver CACHE FILEPATH "Wine server")
-# Without it, about one program start in two thousand ends at once, silently.
+# Without it, now and then a program start ends at once, silently.
 if(NOT EXISTS "${WINE_BINARY}-preloader")
   message(FATAL_ERROR "${WINE_BINARY}-preloader is missing: run tools/bootstrap (package wine64-preloader)")
 endif()
