@@ -226,7 +226,8 @@ check "the password appears in no output" bash -c "! grep -qF '$password' '$all_
 echo "== the signed programs under Wine"
 run=$work/run
 mkdir "$run"
-cp "$signed/updater.exe" "$signed/webpass.exe" "$bin/program_resources_tests.exe" "$bin/steam_api64.dll" "$run/"
+cp "$signed/updater.exe" "$signed/webpass.exe" "$bin/program_resources_tests.exe" "$bin/source-version.txt" \
+  "$bin/steam_api64.dll" "$run/"
 # The resource test reads the programs beside itself: here, the signed ones.
 resources_status=0
 "$wine_run" "$run/program_resources_tests.exe" >"$work/resources-output" 2>&1 || resources_status=$?
