@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Usage: tests/release/dist_test.sh
 # Builds the release into dist/ and checks what it holds; then builds it again
-# from a copy of the sources in another folder, into another build folder, a
-# while later, and expects the same bytes. Only the shipped programs are built
-# the second time.
+# from a copy of the sources in another folder, whose path has spaces, an & and
+# a non-ASCII letter, into another build folder, a while later, and expects the
+# same bytes. Only the shipped programs are built the second time.
 source "$(dirname "$0")/checks.sh"
 
 # The release time must come from the commit here, not from the caller.
 unset SOURCE_DATE_EPOCH
 commit_time=$(git log -1 --format=%ct)
+{ read -r commit && read -r version_name; } < <(tools/source-version "$(sed -n 's/^project(.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)")
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target dist
 dist=$root/dist
@@ -17,16 +18,26 @@ zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip)
 echo "== what dist/ holds"
 listing() { (cd "$1" && ls -A); }
 check "dist/ holds the programs, notices, checksums and zip" \
-  test "$(listing "$dist" | tr '\n' ' ')" = "NOTICES.txt SHA256SUMS updater.exe webpass.exe $zip_name "
+  test "$(listing "$dist" | tr '\n' ' ')" = "NOTICES.txt SHA256SUMS VERSION.txt updater.exe webpass.exe $zip_name "
 check "SHA256SUMS lists every other file of the zip, and they match" \
-  bash -c "cd '$dist' && test \"\$(cut -c67- SHA256SUMS | tr '\n' ' ')\" = 'updater.exe webpass.exe NOTICES.txt ' \
+  bash -c "cd '$dist' && test \"\$(cut -c67- SHA256SUMS | tr '\n' ' ')\" = 'updater.exe webpass.exe NOTICES.txt VERSION.txt ' \
            && sha256sum --quiet -c SHA256SUMS"
-check "the zip holds the four files in a fixed order" \
-  test "$(unzip -Z1 "$dist/$zip_name" | tr '\n' ' ')" = "updater.exe webpass.exe NOTICES.txt SHA256SUMS "
+check "the zip holds the five files in a fixed order" \
+  test "$(unzip -Z1 "$dist/$zip_name" | tr '\n' ' ')" = "updater.exe webpass.exe NOTICES.txt VERSION.txt SHA256SUMS "
+check "VERSION.txt names the build ($version_name) and its commit" \
+  test "$(tr -d '\r' <"$dist/VERSION.txt")" = "$(printf 'Zarven Launcher Tools %s\ncommit %s' "$version_name" "$commit")"
+# Only the commit tagged with the version, unmodified, is the release.
+if [ "$(git tag --points-at HEAD)" = "v${version_name%%-*}" ] && [ -z "$(git status --porcelain --untracked-files=no)" ]; then
+  expected_zip="zarven-tools-$version_name-win64.zip"
+else
+  expected_zip="zarven-tools-${version_name%%-*}-unreleased.${commit:0:12}*-win64.zip"
+fi
+# shellcheck disable=SC2053  # a pattern on the right
+check "the zip's name, $zip_name, says whether it is a release" bash -c "[[ '$zip_name' == $expected_zip ]]"
 zipped=$(mktemp -d)
 trap 'rm -rf "$zipped"' EXIT
 unzip -q "$dist/$zip_name" -d "$zipped"
-for file in updater.exe webpass.exe NOTICES.txt SHA256SUMS; do
+for file in updater.exe webpass.exe NOTICES.txt VERSION.txt SHA256SUMS; do
   check "the zip's $file is dist/'s" cmp -s "$zipped/$file" "$dist/$file"
 done
 # Zip times have a resolution of 2 s (zip rounds an odd second up) and no
@@ -34,7 +45,7 @@ done
 expected_time=$(date -u -d "@$(((commit_time + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
 check "every zip entry is dated at the commit ($expected_time), read-write for its owner, no extra fields" \
   bash -c "unzip -Z -T '$dist/$zip_name' | awk '/^-/ { if (\$1 != \"-rw-r--r--\" || \$7 != \"$expected_time\") bad = 1; n++ }
-                                              END { exit bad || n != 4 }' \
+                                              END { exit bad || n != 5 }' \
            && ! unzip -Z -v '$dist/$zip_name' | grep -q 'length of extra field: *[1-9]'"
 for program in updater.exe webpass.exe; do
   check "$program carries no link time stamp" \
@@ -58,21 +69,23 @@ echo "== the same release from another folder"
 elsewhere=$(mktemp -d /tmp/zarven-rebuild.XXXXXX)
 trap 'rm -rf "$zipped" "$elsewhere"' EXIT
 # The sources as they are now, committed or not (without build/ and dist/),
-# so the comparison holds while working. Without .git there, the release time
-# comes as SOURCE_DATE_EPOCH; the checks above show what git gives.
-mkdir "$elsewhere/other-sources"
+# so the comparison holds while working. Without .git there, the release time,
+# commit and name come from the environment; the checks above show what git
+# gives.
+other_sources="$elsewhere/my projects & co/zarvén tools"
+mkdir -p "$other_sources"
 git ls-files -z -co --exclude-standard \
-  | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C "$elsewhere/other-sources"
+  | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C "$other_sources"
 (
-  cd "$elsewhere/other-sources"
-  export SOURCE_DATE_EPOCH=$commit_time
+  cd "$other_sources"
+  export SOURCE_DATE_EPOCH=$commit_time SOURCE_COMMIT=$commit SOURCE_VERSION_NAME=$version_name
   started=$SECONDS
   cmake --preset windows -B "$elsewhere/another-build" >/dev/null
   configured=$SECONDS
   cmake --build "$elsewhere/another-build" --target dist
   echo "second build: configured in $((configured - started)) s, built in $((SECONDS - configured)) s"
 )
-rebuilt=$elsewhere/other-sources/dist
+rebuilt=$other_sources/dist
 check "the rebuilt dist/ holds the same files" test "$(listing "$rebuilt")" = "$(listing "$dist")"
 for file in $(listing "$dist"); do
   if cmp -s "$dist/$file" "$rebuilt/$file"; then

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,21 @@ namespace {
 
 // The shipped programs are built beside this test.
 std::filesystem::path BuiltProgram(const wchar_t* fileName) { return std::filesystem::path(ModuleFolder()) / fileName; }
+
+// The build's name and the commit it comes from, written beside the programs
+// by the configuration that built them.
+struct SourceVersion {
+  std::wstring name;
+  std::wstring commit;
+};
+SourceVersion ReadSourceVersion() {
+  std::ifstream file(std::filesystem::path(ModuleFolder()) / L"source-version.txt");
+  std::string name;
+  std::string commit;
+  std::getline(file, name);
+  std::getline(file, commit);
+  return {std::wstring(name.begin(), name.end()), std::wstring(commit.begin(), commit.end())};
+}
 
 class ProgramResources : public ::testing::TestWithParam<const wchar_t*> {};
 
@@ -38,7 +54,13 @@ TEST_P(ProgramResources, VersionInformationReadsBack) {
   };
   EXPECT_EQ(text(L"OriginalFilename"), GetParam());
   EXPECT_EQ(text(L"FileVersion"), PROJECT_VERSION_TEXT);
-  EXPECT_EQ(text(L"ProductVersion"), PROJECT_VERSION_TEXT);
+  const SourceVersion version = ReadSourceVersion();
+  ASSERT_FALSE(version.name.empty()) << "no source-version.txt beside the test";
+  EXPECT_EQ(text(L"ProductVersion"), version.name);
+  EXPECT_EQ(text(L"Commit"), version.commit);
+  // Only a release may pass for one in Windows' file properties.
+  const bool release = version.name == PROJECT_VERSION_TEXT;
+  EXPECT_EQ((fixed->dwFileFlags & VS_FF_PRERELEASE) != 0, !release);
   EXPECT_EQ(text(L"ProductName"), L"Zarven Launcher Tools");
   EXPECT_FALSE(text(L"FileDescription").empty());
 }

@@ -18,10 +18,15 @@ unset DISPLAY
 
 work=$(mktemp -d /tmp/zarven-sign-test.XXXXXX)
 finish() {
-  WINEPREFIX=$ZARVEN_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
-  rm -rf "$work"
+  tools/wine-end-prefix "$ZARVEN_WINEPREFIX" >/dev/null
+  rm -rf "$ZARVEN_WINEPREFIX" "$work"
 }
 trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+rm -rf "$ZARVEN_WINEPREFIX"
+tools/wine-copy-prefix "$root/build/windows/wineprefix-template" "$ZARVEN_WINEPREFIX"
 cp -a "$dist" "$work/unsigned"
 
 echo "== a throwaway code-signing certificate"
@@ -39,15 +44,50 @@ make_certificate() {  # make_certificate NAME
 }
 make_certificate signer
 make_certificate stranger
+# Certificates that must not sign: outside their validity period, or not for
+# code signing. The dates need openssl ca; req only counts days from now.
+cat >"$keys/ca.cnf" <<EOF
+[ca]
+default_ca = throwaway
+[throwaway]
+database = $keys/index.txt
+new_certs_dir = $keys
+rand_serial = yes
+default_md = sha256
+policy = anything
+unique_subject = no
+[anything]
+commonName = supplied
+[code_signing]
+keyUsage = critical,digitalSignature
+extendedKeyUsage = codeSigning
+EOF
+touch "$keys/index.txt"
+make_dated_certificate() {  # make_dated_certificate NAME START END (YYYYMMDDhhmmssZ)
+  openssl req -new -newkey rsa:2048 -nodes -subj "/CN=Zarven release test $1" \
+    -keyout "$keys/$1.key" -out "$keys/$1.csr" 2>/dev/null
+  openssl ca -batch -config "$keys/ca.cnf" -selfsign -keyfile "$keys/$1.key" -in "$keys/$1.csr" \
+    -startdate "$2" -enddate "$3" -extensions code_signing -out "$keys/$1.pem" 2>/dev/null
+  openssl pkcs12 -export -inkey "$keys/$1.key" -in "$keys/$1.pem" -out "$keys/$1.p12" \
+    -passout "file:$keys/password"
+}
+make_dated_certificate expired 20200101000000Z 20200102000000Z
+make_dated_certificate not-yet-valid "$(date -u -d '+1 year' +%Y%m%d%H%M%SZ)" "$(date -u -d '+2 years' +%Y%m%d%H%M%SZ)"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Zarven release test not for code" \
+  -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=serverAuth" \
+  -keyout "$keys/not-for-code.key" -out "$keys/not-for-code.pem" 2>/dev/null
+openssl pkcs12 -export -inkey "$keys/not-for-code.key" -in "$keys/not-for-code.pem" -out "$keys/not-for-code.p12" \
+  -passout "file:$keys/password"
 # A certificate that cannot sign: no private key with it.
 openssl pkcs12 -export -nokeys -in "$keys/signer.pem" -out "$keys/no-key.p12" -passout "file:$keys/password"
 head -c 2000 /dev/urandom >"$keys/not-pkcs12.p12"
 
-# Stand-ins for osslsigncode, first on PATH: one records its arguments and
-# signs without the time stamp (no network here), one fails on webpass.exe
-# after updater.exe was signed.
+# Stand-ins, first on PATH: an osslsigncode that records its arguments and
+# signs without the time stamp (no network here), one that fails on
+# webpass.exe after updater.exe was signed, and an mv that fails to put
+# SHA256SUMS in place after both programs were.
 fakes=$work/fakes
-mkdir -p "$fakes/recording" "$fakes/failing-second"
+mkdir -p "$fakes/recording" "$fakes/failing-second" "$fakes/failing-rename"
 real_osslsigncode=$(command -v osslsigncode)
 cat >"$fakes/recording/osslsigncode" <<EOF
 #!/usr/bin/env bash
@@ -65,7 +105,14 @@ case "\$*" in
 esac
 exec "$real_osslsigncode" "\$@"
 EOF
-chmod +x "$fakes/recording/osslsigncode" "$fakes/failing-second/osslsigncode"
+cat >"$fakes/failing-rename/mv" <<EOF
+#!/usr/bin/env bash
+case "\$*" in
+  *signed/SHA256SUMS*) exit 1 ;;
+esac
+exec "$(command -v mv)" "\$@"
+EOF
+chmod +x "$fakes/recording/osslsigncode" "$fakes/failing-second/osslsigncode" "$fakes/failing-rename/mv"
 
 # Names, sizes, modes, times and bytes of every file of a release folder.
 same_release() {
@@ -88,6 +135,11 @@ failure_cases=(
   "not a PKCS#12 file|$keys/not-pkcs12.p12|$keys/password|||is not a PKCS#12 file"
   "second program fails after the first was signed|$keys/signer.p12|$keys/password||$fakes/failing-second|cannot sign webpass.exe"
   "time-stamp option without a URL|$keys/signer.p12|$keys/password|--timestamp||needs a URL"
+  "putting the third file in place fails|$keys/signer.p12|$keys/password||$fakes/failing-rename|cannot put the signed SHA256SUMS in place"
+  "certificate expired|$keys/expired.p12|$keys/password|||expired on Jan  2 00:00:00 2020 GMT"
+  "certificate not yet valid|$keys/not-yet-valid.p12|$keys/password|||is not valid before"
+  "certificate not for code signing|$keys/not-for-code.p12|$keys/password|||not for code signing"
+  "time-stamp server unreachable|$keys/signer.p12|$keys/password|--timestamp http://127.0.0.1:1/||Failed to get data from http://127.0.0.1:1/ (Connection refused)"
 )
 # Root reads files whatever their mode; another user can see this case.
 if [ "$(id -u)" -ne 0 ]; then
@@ -105,7 +157,8 @@ for failure_case in "${failure_cases[@]}"; do
     >"$work/stdout" 2>"$work/stderr" || status=$?
   cat "$work/stdout" "$work/stderr" >>"$all_output"
   if [ $status -ne 0 ] && [ ! -s "$work/stdout" ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] \
-     && grep -qF "$expected" "$work/stderr" && same_release "$release" "$work/unsigned"; then
+     && grep -qF "$expected" "$work/stderr" && same_release "$release" "$work/unsigned" \
+     && [ -z "$(find "$release" -name '.signing.*')" ]; then
     echo "ok   $name: $(cat "$work/stderr")"
   else
     echo "FAIL $name: status $status, release unchanged: $(same_release "$release" "$work/unsigned" && echo yes || echo no)"
@@ -155,15 +208,26 @@ check "the zip is a sound zip of the same files, order, modes and times" \
                    <(unzip -Z -T '$work/unsigned/$zip_name' | awk '/^-/ { print \$1, \$7, \$9 }')"
 mkdir "$work/unzipped"
 unzip -q "$signed/$zip_name" -d "$work/unzipped"
-for file in updater.exe webpass.exe NOTICES.txt SHA256SUMS; do
+for file in updater.exe webpass.exe NOTICES.txt VERSION.txt SHA256SUMS; do
   check "the zip holds the signed release's $file" cmp -s "$work/unzipped/$file" "$signed/$file"
 done
+echo "== a rebuild over a signed release says that it replaces signed programs"
+for kind in signed unsigned; do
+  cp -a "$work/$kind" "$work/rebuild-over-$kind"
+  tools/make-dist "$work/rebuild-over-$kind" x86_64-w64-mingw32-g++-posix 1.0.0-test 0000000000000000000000000000000000000000 \
+    "$work/unsigned/updater.exe" "$work/unsigned/webpass.exe" >/dev/null 2>"$work/rebuild-over-$kind.stderr" \
+    || echo "rebuilding over the $kind release failed"
+done
+check "over signed programs, it says so" grep -q 'holds signed programs; replacing them with unsigned ones' "$work/rebuild-over-signed.stderr"
+check "over unsigned programs, it says nothing" test ! -s "$work/rebuild-over-unsigned.stderr"
+
 check "the password appears in no output" bash -c "! grep -qF '$password' '$all_output'"
 
 echo "== the signed programs under Wine"
 run=$work/run
 mkdir "$run"
-cp "$signed/updater.exe" "$signed/webpass.exe" "$bin/program_resources_tests.exe" "$bin/steam_api64.dll" "$run/"
+cp "$signed/updater.exe" "$signed/webpass.exe" "$bin/program_resources_tests.exe" "$bin/source-version.txt" \
+  "$bin/steam_api64.dll" "$run/"
 # The resource test reads the programs beside itself: here, the signed ones.
 resources_status=0
 "$wine_run" "$run/program_resources_tests.exe" >"$work/resources-output" 2>&1 || resources_status=$?

@@ -1,5 +1,8 @@
 #include "process_tree.h"
 
+#include <cstdio>
+#include <sstream>
+
 #include "polling.h"
 
 using namespace std::chrono_literals;
@@ -8,7 +11,10 @@ std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program
                                             std::size_t descendantCount, const std::filesystem::path& workingFolder,
                                             std::chrono::milliseconds timeout) {
   ProcessTree tree{Process::Start(program, arguments, workingFolder), {}};
-  if (!tree.root) return std::nullopt;
+  if (!tree.root) {
+    std::fwprintf(stderr, L"cannot start %ls, error %lu\n", program.c_str(), GetLastError());
+    return std::nullopt;
+  }
   std::vector<ProcessEntry> descendants;
   const bool complete = WaitUntil(
       [&] {
@@ -17,6 +23,16 @@ std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program
       },
       timeout);
   if (!complete) {
+    // Names what was awaited and what ran instead, so a failure under load
+    // tells a slow start from a wrong tree.
+    std::wostringstream report;
+    report << L"waited " << timeout.count() << L" ms for " << descendantCount << L" descendants of "
+           << program.filename().wstring() << L" (process " << tree.root.Id() << L"); saw " << descendants.size()
+           << L":";
+    for (const ProcessEntry& entry : descendants) {
+      report << L" " << entry.imageName << L" (" << entry.processId << L", parent " << entry.parentProcessId << L")";
+    }
+    std::fwprintf(stderr, L"%ls\n", report.str().c_str());
     EndProcessTree(tree.root.Id());
     return std::nullopt;
   }

@@ -24,10 +24,12 @@ struct ProcessTree {
 
 // Starts `program` and waits until `descendantCount` descendants run under
 // it. nullopt (and nothing left running) when that does not happen in time.
+// The default deadline is sized for a loaded machine: with both cores busy a
+// tree of 40 processes took longer than 10 s to start under Wine.
 [[nodiscard]] std::optional<ProcessTree> StartProcessTree(const std::filesystem::path& program,
                                                           const std::wstring& arguments, std::size_t descendantCount,
                                                           const std::filesystem::path& workingFolder,
-                                                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                                                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // Processes now running the executable at `program` (compared as files).
 [[nodiscard]] std::vector<DWORD> RunningCopiesOf(const std::filesystem::path& program);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "polling.h"
 #include "process_list.h"
 #include "process_tree.h"
@@ -36,7 +38,11 @@ bool LogHeld(const InstallFolder& install) {
 
 std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
                                                                       std::chrono::milliseconds timeout) {
-  if (!WaitUntil([&] { return LogHeld(install); }, timeout)) return std::nullopt;
+  if (!WaitUntil([&] { return LogHeld(install); }, timeout)) {
+    std::fwprintf(stderr, L"waited %lld ms for an updater to hold %ls; it never did\n",
+                  static_cast<long long>(timeout.count()), (install.Resources() / L"updater.log").c_str());
+    return std::nullopt;
+  }
   return std::chrono::steady_clock::now();
 }
 
