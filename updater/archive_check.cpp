@@ -60,6 +60,7 @@ ArchiveCheck HashPackedFiles(ArchiveReader& file, std::vector<PackedFileIntegrit
   if (files.empty()) return {.verdict = ArchiveVerdict::Usable};
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
   const Sha256Algorithm algorithm;
+  SideWorker sideWorker;
   std::uint64_t end = 0;
   for (const PackedFileIntegrity& packed : files) end = std::max(end, packed.offset + packed.size);
 
@@ -74,7 +75,7 @@ ArchiveCheck HashPackedFiles(ArchiveReader& file, std::vector<PackedFileIntegrit
     }
     // Empty files start and finish here, on the read that reaches their offset.
     while (next < files.size() && (files[next].offset < position + length || length == 0)) {
-      open.emplace_back(files[next++], algorithm);
+      open.emplace_back(files[next++], algorithm, sideWorker);
     }
     for (auto hasher = open.begin(); hasher != open.end();) {
       switch (hasher->Feed(position, chunk)) {

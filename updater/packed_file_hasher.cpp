@@ -1,12 +1,12 @@
 #include "packed_file_hasher.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
-PackedFileHasher::PackedFileHasher(const PackedFileIntegrity& file, const Sha256Algorithm& algorithm)
+PackedFileHasher::PackedFileHasher(const PackedFileIntegrity& file, const Sha256Algorithm& algorithm,
+                                   SideWorker& sideWorker)
     : file_(&file),
       algorithm_(&algorithm),
+      sideWorker_(&sideWorker),
       oneBlock_(file.blocks.size() == 1 && file.size <= file.blockSize),
       whole_(algorithm),
       block_(algorithm) {}
@@ -29,20 +29,12 @@ HashProgress PackedFileHasher::Feed(std::uint64_t chunkStart, std::span<const st
 }
 
 HashProgress PackedFileHasher::HashWholeAndBlocks(std::span<const std::uint8_t> part) {
-  // Every byte goes into both hashes: side by side they take about as long as
-  // one, where the system has a second core to spare.
-  std::thread alongside;
-  try {
-    alongside = std::thread([this, part] { whole_.Update(part); });
-  } catch (const std::system_error&) {
-    whole_.Update(part);
-  }
-  const struct Join {
-    std::thread& thread;
-    ~Join() {
-      if (thread.joinable()) thread.join();
-    }
-  } join{alongside};
+  // Every byte goes into both hashes: the whole file's beside the blocks'.
+  sideWorker_->Start([this, part] { whole_.Update(part); });
+  const struct AwaitWhole {
+    SideWorker& worker;
+    ~AwaitWhole() { worker.Await(); }
+  } awaitWhole{*sideWorker_};
   while (!part.empty()) {
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), file_->blockSize - inBlock_));
     block_.Update(part.first(length));

@@ -5,13 +5,14 @@
 
 #include "asar_entry_walk.h"
 #include "sha256.h"
+#include "side_worker.h"
 
 enum class HashProgress { Pending, Matches, Differs, Failed };
 
 // Hashes one packed file, whole and block by block, as the file data streams past.
 class PackedFileHasher {
  public:
-  PackedFileHasher(const PackedFileIntegrity& file, const Sha256Algorithm& algorithm);
+  PackedFileHasher(const PackedFileIntegrity& file, const Sha256Algorithm& algorithm, SideWorker& sideWorker);
 
   // Takes the part of `chunk`, which starts at `chunkStart` in the file data,
   // that belongs to the file. Finished once the file's last byte was given.
@@ -25,6 +26,7 @@ class PackedFileHasher {
 
   const PackedFileIntegrity* file_;
   const Sha256Algorithm* algorithm_;
+  SideWorker* sideWorker_;
   // A file of one block has that block's hash as its own: hashed once.
   bool oneBlock_;
   Sha256 whole_;
