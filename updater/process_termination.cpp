@@ -91,7 +91,8 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName) {
   std::vector<EndedProcess> ended;
   // The look after a pass serves as the next pass's snapshot when no pause comes between.
   std::optional<Snapshot> snapshot;
-  for (int pass = 1;; ++pass) {
+  bool lookedAgain = false;
+  for (int pass = 1;;) {
     if (g_shouldExit.load()) return;
     if (!snapshot) snapshot = table.TakeSnapshot();
     if (!snapshot) return;
@@ -102,14 +103,24 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName) {
       const bool wanted = SameImageName(entry.imageName, imageName) || termination.IsLeftByEndedParent(entry);
       if (wanted && !termination.IsSpared(entry)) roots.push_back(&entry);
     }
-    if (roots.empty()) return;
+    if (roots.empty()) {
+      // A process ended while it was starting a helper can leave that helper
+      // to show in the list only a moment later (under Wine, once its first
+      // thread runs): the stop looks once more, after a pause, before it ends.
+      if (ended.empty() || lookedAgain) return;
+      lookedAgain = true;
+      table.Pause(kPauseBetweenPasses);
+      snapshot.reset();
+      continue;
+    }
+    lookedAgain = false;
     for (const ProcessEntry* root : roots) {
       termination.Terminate(*root);
       if (g_shouldExit.load()) return;
     }
 
     table.AwaitTerminated();
-    if (pass == kMaxKillPasses) return;
+    if (pass++ == kMaxKillPasses) return;
     snapshot = table.TakeSnapshot();
     if (!snapshot) return;
     if (RunsImage(*snapshot, imageName)) {

@@ -47,9 +47,26 @@ TEST_F(ProcessTerminationTest, EndsEveryLauncherTreeDescendantsFirstInOnePass) {
   EXPECT_EQ(table.terminated, (Ids{102, 101, 103, 100, 202, 201, 200}));
   EXPECT_TRUE(table.IsAlive(kShell));
   EXPECT_TRUE(table.IsAlive(300));
-  EXPECT_TRUE(table.pauses.empty());
-  // One snapshot to walk, one to see that nothing is left.
-  EXPECT_EQ(table.snapshotsTaken, 2);
+  // One snapshot to walk, one to see that nothing is left, and one more after
+  // a pause for helpers that show late.
+  EXPECT_EQ(table.pauses, (Pauses{500ms}));
+  EXPECT_EQ(table.snapshotsTaken, 3);
+}
+
+// A helper that its parent was starting as the walk ended the parent shows in
+// the list only later: the look after the pause still finds it.
+TEST_F(ProcessTerminationTest, HelperThatShowsOnlyAfterTheLookIsEndedToo) {
+  table.Add(kShell, 0, L"explorer.exe", 1);
+  table.Add(100, kShell, kLauncher, 10);
+  table.Add(101, 100, L"gpu.exe", 20);
+  table.duringPause = [&](int number) {
+    if (number == 1) table.Add(102, 100, L"gpu.exe", 30);
+  };
+
+  KillProcess(table, kLauncher);
+
+  EXPECT_EQ(table.terminated, (Ids{101, 100, 102}));
+  EXPECT_EQ(table.pauses, (Pauses{500ms, 500ms}));
 }
 
 TEST_F(ProcessTerminationTest, NoLauncherRunningMeansOneLookAndNoPause) {
@@ -73,7 +90,7 @@ TEST_F(ProcessTerminationTest, LauncherThatComesBackIsFoundInTheNextPass) {
   KillProcess(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{100, 110}));
-  EXPECT_EQ(table.pauses, (Pauses{500ms}));
+  EXPECT_EQ(table.pauses, (Pauses{500ms, 500ms}));
 }
 
 // No look and no pause after the last pass: nothing would follow them.
@@ -156,7 +173,7 @@ TEST_F(ProcessTerminationTest, NeverEndsTheUpdaterOrItsConsoleHostWhenALauncherS
   EXPECT_EQ(table.terminated, (Ids{101, 100}));
   for (const std::uint32_t survivor : {150u, 151u, 152u}) EXPECT_TRUE(table.IsAlive(survivor)) << survivor;
   // Left under an ended parent, they are no reason for another pass.
-  EXPECT_EQ(table.snapshotsTaken, 2);
+  EXPECT_EQ(table.snapshotsTaken, 3);
 }
 
 TEST_F(ProcessTerminationTest, FailedSnapshotEndsNothing) {
@@ -196,7 +213,7 @@ TEST_F(ProcessTerminationTest, SnapshotFailingOnALaterPassEndsTheWalkThere) {
 // A launcher restarts a helper that crashed, and a helper its renderer lost,
 // while the walk is ending the rest of their tree: once their parents are
 // gone, the new helpers hang under no launcher and must still be ended.
-TEST_F(ProcessTerminationTest, HelpersRestartedWhileTheTreeWasStoppedEndInTheNextPassWithoutAPause) {
+TEST_F(ProcessTerminationTest, HelpersRestartedWhileTheTreeWasStoppedEndInTheNextPass) {
   table.Add(kShell, 0, L"explorer.exe", 1);
   table.Add(100, kShell, kLauncher, 10);
   table.Add(101, 100, L"renderer.exe", 20);
@@ -210,9 +227,10 @@ TEST_F(ProcessTerminationTest, HelpersRestartedWhileTheTreeWasStoppedEndInTheNex
   KillProcess(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{102, 101, 103, 100, 104, 105}));
-  EXPECT_TRUE(table.pauses.empty());
+  // No pause between the passes, only before the last look.
+  EXPECT_EQ(table.pauses, (Pauses{500ms}));
   EXPECT_TRUE(table.IsAlive(kShell));
-  EXPECT_LE(table.snapshotsTaken, 4);
+  EXPECT_LE(table.snapshotsTaken, 5);
 }
 
 // TerminateProcess only starts the end: a launcher may still start a helper
@@ -228,7 +246,7 @@ TEST_F(ProcessTerminationTest, HelperStartedByALauncherAsItDiesIsEndedToo) {
   KillProcess(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{101, 100, 102}));
-  EXPECT_TRUE(table.pauses.empty());
+  EXPECT_EQ(table.pauses, (Pauses{500ms}));
 }
 
 // Only real children of an ended process are taken after it is gone: an
@@ -260,7 +278,8 @@ TEST_F(ProcessTerminationTest, IdentifierOfAnEndedProcessGoesToNoOtherProgramWhi
     Pauses pauses;
   };
   for (const Case& c :
-       {Case{"in the same pass", false, {101, 100}, {}}, Case{"during the pause", true, {101, 100, 110}, {500ms}}}) {
+       {Case{"in the same pass", false, {101, 100}, {500ms}},
+        Case{"during the pause", true, {101, 100, 110}, {500ms, 500ms}}}) {
     SCOPED_TRACE(c.name);
     ScriptedProcessTable reused;
     reused.Add(kShell, 0, L"explorer.exe");
@@ -352,7 +371,7 @@ TEST_F(ProcessTerminationTest, LauncherThatExitsOnItsOwn) {
     EXPECT_EQ(exits.terminated, c.terminated);
     EXPECT_FALSE(exits.IsAlive(110));
     EXPECT_EQ(exits.IsAlive(112), c.itsLastHelperSurvives);
-    EXPECT_EQ(exits.pauses, (Pauses{500ms}));
+    EXPECT_EQ(exits.pauses, (Pauses{500ms, 500ms}));
     EXPECT_TRUE(exits.held.empty());
   }
 }
@@ -396,8 +415,8 @@ TEST_F(ProcessTerminationTest, SpawnStormEndsWithTheWholeTreeGone) {
 
   ASSERT_EQ(table.processes.size(), 1u) << "left running: " << table.processes.back().id;
   EXPECT_TRUE(table.IsAlive(kShell));
-  EXPECT_TRUE(table.pauses.empty());
-  EXPECT_LE(table.snapshotsTaken, 6);
+  EXPECT_EQ(table.pauses, (Pauses{500ms}));
+  EXPECT_LE(table.snapshotsTaken, 7);
 }
 
 TEST_F(ProcessTerminationTest, StopBeforeTheWalkEndsNothing) {
