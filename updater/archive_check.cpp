@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "asar_entry_walk.h"
@@ -55,10 +56,16 @@ ArchiveCheck Damaged() { return {.verdict = ArchiveVerdict::Damaged}; }
 ArchiveCheck Failed(std::uint32_t error) { return {.verdict = ArchiveVerdict::CheckFailed, .error = error}; }
 
 // Reads the file data up to the end of the last file to hash, once, feeding
-// every file whose range a read overlaps (packed files may share bytes).
+// every file whose range a read overlaps.
 ArchiveCheck HashPackedFiles(ArchiveReader& file, std::vector<PackedFileIntegrity>& files) {
   if (files.empty()) return {.verdict = ArchiveVerdict::Usable};
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+  std::sort(files.begin(), files.end(),
+            [](const auto& a, const auto& b) { return std::tie(a.offset, a.size) < std::tie(b.offset, b.size); });
+  // The archive tool never lets two files share bytes; were it allowed, a
+  // small header could make the check hash the same data without end.
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    if (files[i].offset < files[i - 1].offset + files[i - 1].size) return Damaged();
+  }
   const Sha256Algorithm algorithm;
   SideWorker sideWorker;
   std::uint64_t end = 0;

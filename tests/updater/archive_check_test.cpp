@@ -160,16 +160,17 @@ std::vector<ArchiveCase> IntegrityCases() {
       {"another algorithm, checked as if it had none",
        withIntegrity(kData, 0, R"({"algorithm":"SHA512","hash":"00","blockSize":0,"blocks":[1]})"), Usable},
       {"integrity that is not an object", withIntegrity(kData, 0, "\"SHA256\""), Usable},
-      {"two files sharing bytes",
+      // Hashing shared bytes once per file would let a small header make the check run without end.
+      {"two files sharing bytes, both matching",
        LayOutArchive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
                    R"(},"b":{"size":5,"offset":"2","integrity":)" + Integrity(kData.substr(2, 5), 4) + "}}}",
                data),
-       Usable},
-      {"the second of two sharing files differs",
-       LayOutArchive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
-                   R"(},"b":{"size":5,"offset":"2","integrity":)" + Integrity(kData.substr(3, 5), 4) + "}}}",
-               data),
        Damaged},
+      {"an empty file where the next one starts, as the tool writes",
+       LayOutArchive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
+                   R"(},"b":{"size":0,"offset":"0","integrity":)" + Integrity("", 4) + "}}}",
+               data),
+       Usable},
   };
 }
 
