@@ -15,8 +15,10 @@
 #include "process_tree.h"
 #include "sha256.h"
 #include "unique_handle.h"
+#include "archive_check.h"
 #include "update_file.h"
 #include "updater_process.h"
+#include "windows_update_file_calls.h"
 
 namespace {
 
@@ -37,8 +39,8 @@ fs::path BenchArchive(const wchar_t* name) { return fs::path(ModuleFolder()) / L
 
 // So that the write-back of a fresh copy does not land in a timed run.
 bool FlushToDisk(const fs::path& file) {
-  const UniqueFileHandle handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  return handle && FlushFileBuffers(handle.Get());
+  WindowsUpdateFileCalls calls;
+  return calls.Open(file.wstring()) == 0 && calls.Flush() == 0;
 }
 
 // A whole successful run that swaps `archive` in, pauses included; nullopt when it failed.
@@ -77,7 +79,9 @@ std::optional<double> TimeReadAndHash(const fs::path& file) {
 
 std::optional<double> TimeCheck(const fs::path& file) {
   const auto start = Clock::now();
-  if (InspectUpdateFile(file.wstring()) != UpdateFileState::Usable) return std::nullopt;
+  WindowsUpdateFileCalls calls;
+  UpdateFile update(calls);
+  if (update.Open(file.wstring()) != UpdateFileStatus{} || update.Check() != UpdateFileStatus{}) return std::nullopt;
   return Milliseconds(Clock::now() - start);
 }
 

@@ -14,6 +14,9 @@ target_compile_options(project_options INTERFACE -Wall -Wextra -Wpedantic -Wshad
 if(WIN32)
   target_compile_definitions(project_options INTERFACE
     UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
+  # Each function and datum in a section of its own, so that the shipped
+  # programs' link drops what nothing calls.
+  target_compile_options(project_options INTERFACE -ffunction-sections -fdata-sections)
 endif()
 
 # Shipped programs carry no symbols, and no link time: the PE header's time
@@ -21,7 +24,7 @@ endif()
 # nobody could rebuild a release and compare. The stamp stays 0.
 function(ship_program target)
   if(WIN32)
-    target_link_options(${target} PRIVATE -s LINKER:--no-insert-timestamp)
+    target_link_options(${target} PRIVATE -s LINKER:--no-insert-timestamp LINKER:--gc-sections)
   endif()
 endfunction()
 

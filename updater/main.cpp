@@ -6,6 +6,9 @@
 
 // Arguments are ignored: everything is named relative to the working directory.
 int main() {
+  // A parent that ignores Ctrl+C passes that on to the programs it starts;
+  // Ctrl+C is how a user gives up the retries, so it is heard again here.
+  SetConsoleCtrlHandler(nullptr, FALSE);
   SetConsoleCtrlHandler(ConsoleHandler, TRUE);
   try {
     WindowsUpdateSystem system;

@@ -1,24 +1,96 @@
 #include "update_file.h"
 
+#include "archive_check.h"
 #include "update_file_codes.h"
 
-UpdateFileState ClassifyUpdateFile(const FileAttributeQuery& query) {
-  if (!query.succeeded) {
-    const bool absent = query.error == kErrorFileNotFound || query.error == kErrorPathNotFound;
-    return absent ? UpdateFileState::Missing : UpdateFileState::Unreadable;
-  }
-  if ((query.attributes & kFileAttributeDirectory) != 0 || query.size == 0) return UpdateFileState::Unusable;
-  return UpdateFileState::Usable;
+namespace {
+
+UpdateFileStatus Unreadable(std::uint32_t error) { return {.state = UpdateFileState::Unreadable, .error = error}; }
+
+UpdateFileStatus OpenFailure(std::uint32_t error) {
+  const bool absent = error == kErrorFileNotFound || error == kErrorPathNotFound;
+  return absent ? UpdateFileStatus{.state = UpdateFileState::Missing, .error = error} : Unreadable(error);
 }
 
-UpdateFileState ClassifyArchiveCheck(const ArchiveCheck& check) {
+class OpenFileReader final : public ArchiveReader {
+ public:
+  OpenFileReader(UpdateFileCalls& calls, std::uint64_t size) : calls_(calls), size_(size) {}
+
+  std::uint64_t Size() const override { return size_; }
+  std::uint32_t Read(std::span<std::uint8_t> buffer) override { return calls_.Read(buffer); }
+
+ private:
+  UpdateFileCalls& calls_;
+  std::uint64_t size_;
+};
+
+}  // namespace
+
+UpdateFileStatus UpdateFile::Open(const std::wstring& path) {
+  Close();
+  if (const std::uint32_t error = calls_.Open(path); error != 0) {
+    std::uint32_t attributes = 0;
+    // Windows opens no folder as a file, nor a file marked read-only for writing.
+    if (error != kErrorAccessDenied || calls_.QueryAttributes(path, attributes) != 0) return OpenFailure(error);
+    if ((attributes & kFileAttributeDirectory) != 0) return {.state = UpdateFileState::Unusable};
+    if ((attributes & kFileAttributeReadOnly) == 0) return OpenFailure(error);
+    if (const UpdateFileStatus status = OpenMarkedReadOnly(path, attributes); status.state != UpdateFileState::Usable) {
+      return status;
+    }
+  }
+  open_ = true;
+  if (const std::uint32_t error = calls_.QuerySize(size_); error != 0) {
+    Close();
+    return Unreadable(error);
+  }
+  if (size_ == 0) {
+    Close();
+    return {.state = UpdateFileState::Unusable};
+  }
+  return {};
+}
+
+// The mark would only stand in the way: the system renames such a file over
+// the archive all the same, and an archive installed read-only could not be
+// replaced by the next update.
+UpdateFileStatus UpdateFile::OpenMarkedReadOnly(const std::wstring& path, std::uint32_t attributes) {
+  attributes &= ~kFileAttributeReadOnly;
+  if (const std::uint32_t error = calls_.SetAttributes(path, attributes == 0 ? kFileAttributeNormal : attributes);
+      error != 0) {
+    return Unreadable(error);
+  }
+  if (const std::uint32_t error = calls_.Open(path); error != 0) return OpenFailure(error);
+  return {};
+}
+
+UpdateFileStatus UpdateFile::Check() {
+  if (!open_) return Unreadable(kErrorInvalidHandle);
+  OpenFileReader reader(calls_, size_);
+  const ArchiveCheck check = CheckArchive(reader);
   switch (check.verdict) {
     case ArchiveVerdict::Usable:
-      return UpdateFileState::Usable;
+      return {};
     case ArchiveVerdict::Damaged:
-      return UpdateFileState::Unusable;
+      return {.state = UpdateFileState::Unusable};
     case ArchiveVerdict::CheckFailed:
       break;
   }
-  return UpdateFileState::Unreadable;
+  // A failed read or hash proves nothing about the download.
+  return Unreadable(check.error);
+}
+
+std::optional<std::uint32_t> UpdateFile::MoveOver(const std::wstring& target) {
+  if (!open_) return kErrorInvalidHandle;
+  // After a power cut the archive must be one of the two, whole: the data
+  // is on the disk before the name points at it.
+  if (const std::uint32_t error = calls_.Flush(); error != 0) return error;
+  if (const std::uint32_t error = calls_.Rename(target); error != 0) return error;
+  Close();
+  return std::nullopt;
+}
+
+void UpdateFile::Close() {
+  if (!open_) return;
+  calls_.Close();
+  open_ = false;
 }

@@ -1,30 +1,50 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "archive_check.h"
+#include "update_file_calls.h"
 
 // What the new archive waiting beside the old one is good for.
 enum class UpdateFileState {
-  Usable,      // an archive that Electron can run from, whole
+  Usable,      // so far: an archive that Electron can run from, whole
   Missing,     // nothing there
-  Unusable,    // a folder, or a damaged archive: a broken download must not replace a good archive
-  Unreadable,  // it could not be looked at (access denied, say): that is no proof it is missing
+  Unusable,    // a folder, an empty file or a damaged archive: a broken download must not replace a good archive
+  Unreadable,  // it could not be opened or read (access denied, say): that is no proof it is missing
 };
 
-// The answer of one attribute query of the file, as Windows gives it.
-struct FileAttributeQuery {
-  bool succeeded = false;
-  std::uint32_t error = 0;  // the system error code when it failed
-  std::uint32_t attributes = 0;
-  std::uint64_t size = 0;
+struct UpdateFileStatus {
+  UpdateFileState state = UpdateFileState::Usable;
+  std::uint32_t error = 0;  // the system's code when it is Unreadable
+
+  friend bool operator==(const UpdateFileStatus&, const UpdateFileStatus&) = default;
 };
 
-// What the attribute query alone tells: Usable means only "a file worth checking".
-[[nodiscard]] UpdateFileState ClassifyUpdateFile(const FileAttributeQuery& query);
+// The update, from the open that keeps everyone else from changing it to the
+// rename that installs it: every step goes through the one open file, so the
+// bytes renamed are the bytes checked.
+class UpdateFile {
+ public:
+  explicit UpdateFile(UpdateFileCalls& calls) : calls_(calls) {}
+  ~UpdateFile() { Close(); }
+  UpdateFile(const UpdateFile&) = delete;
+  UpdateFile& operator=(const UpdateFile&) = delete;
 
-[[nodiscard]] UpdateFileState ClassifyArchiveCheck(const ArchiveCheck& check);
+  // Opens the file at `path` and holds it; Usable means only "worth checking".
+  [[nodiscard]] UpdateFileStatus Open(const std::wstring& path);
+  // Reads the open file once, front to back, as an archive.
+  [[nodiscard]] UpdateFileStatus Check();
+  // Puts the open file's data on the disk, then renames it over `target` in
+  // its folder; the system error code when either failed, which leaves the
+  // file open and `target` as it was. Closed once it is renamed.
+  [[nodiscard]] std::optional<std::uint32_t> MoveOver(const std::wstring& target);
+  void Close();
 
-// Queries the file at `path`, then checks it as an archive (Windows only).
-[[nodiscard]] UpdateFileState InspectUpdateFile(const std::wstring& path);
+ private:
+  [[nodiscard]] UpdateFileStatus OpenMarkedReadOnly(const std::wstring& path, std::uint32_t attributes);
+
+  UpdateFileCalls& calls_;
+  bool open_ = false;
+  std::uint64_t size_ = 0;
+};

@@ -18,19 +18,39 @@ constexpr wchar_t kLauncher[] = L"..\\ZARVEN_LAUNCHER.exe";
 
 // Failures end the run with the log complete on disk before the box waits for the user.
 int Fail(UpdateSystem& system, std::string_view line, const wchar_t* message) {
+  system.ReleaseUpdate();
   system.WriteLog(line);
   system.CloseLog();
   system.ShowError(message);
   return 1;
 }
 
-// A launcher process that is still ending, or a scanner reading the new
-// archive, can hold a file for a moment. Ctrl+C gives up the attempts left.
+UpdateFileStatus OpenAndCheck(UpdateSystem& system) {
+  const UpdateFileStatus opened = system.OpenUpdate(kUpdateArchive);
+  return opened.state == UpdateFileState::Usable ? system.CheckUpdate() : opened;
+}
+
+// The processes just ended get a pause to let go of their files. The check
+// runs inside it, so that a large archive adds nothing to the run, yet the
+// update is decided no sooner. An update that could not be opened at the
+// start may be one such file: only the answer at the end counts for it.
+UpdateFileStatus InspectUpdateWhileSettling(UpdateSystem& system) {
+  const auto settled = system.Now() + kSettle;
+  const UpdateFileStatus opened = system.OpenUpdate(kUpdateArchive);
+  const bool held = opened.state == UpdateFileState::Usable;
+  const UpdateFileStatus checked = held ? system.CheckUpdate() : opened;
+  if (const auto left = std::chrono::ceil<std::chrono::milliseconds>(settled - system.Now()); left > 0ms) {
+    system.Pause(left);
+  }
+  return held ? checked : OpenAndCheck(system);
+}
+
+// A launcher process that is still ending, or a scanner reading the old
+// archive, can hold it for a moment. Ctrl+C gives up the attempts left.
 bool ReplaceArchive(UpdateSystem& system) {
   for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
     if (g_shouldExit.load()) return false;
-    const std::optional<std::uint32_t> error = system.Replace(kUpdateArchive, kArchive);
-    if (!error) return true;
+    if (!system.MoveUpdateOver(kArchive)) return true;
     system.Pause(kPauseAfterFailedReplace);
   }
   return false;
@@ -48,15 +68,16 @@ int RunUpdate(UpdateSystem& system) {
   system.WriteLog("Killing ZARVEN_LAUNCHER.exe...\n");
   system.Pause(kSettle);
   system.StopProcessTrees(kLauncherImageName);
-  system.Pause(kSettle);
 
-  switch (system.InspectUpdate(kUpdateArchive)) {
+  const UpdateFileStatus update = InspectUpdateWhileSettling(system);
+  switch (update.state) {
     case UpdateFileState::Missing:
       return Fail(system, "Error: app.asar.update not found!\n", L"Файл обновления не найден");
     case UpdateFileState::Unusable:
       return Fail(system, "Error: app.asar.update is not a usable archive!\n", L"Файл обновления повреждён");
     case UpdateFileState::Unreadable:
-      return Fail(system, "Error: app.asar.update cannot be read!\n", L"Не удалось прочитать файл обновления");
+      return Fail(system, "Error: app.asar.update cannot be read (error " + std::to_string(update.error) + ")!\n",
+                  L"Не удалось прочитать файл обновления");
     case UpdateFileState::Usable:
       break;
   }

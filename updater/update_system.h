@@ -22,13 +22,20 @@ class UpdateSystem {
   virtual void WriteLog(std::string_view line) = 0;
   virtual void CloseLog() = 0;
 
+  [[nodiscard]] virtual std::chrono::steady_clock::time_point Now() = 0;
   virtual void Pause(std::chrono::milliseconds duration) = 0;
   virtual void StopProcessTrees(const std::wstring& imageName) = 0;
-  [[nodiscard]] virtual UpdateFileState InspectUpdate(const std::wstring& file) = 0;
-  // One attempt to move `source` over `target`; the system error code when
-  // it failed, which leaves `target` as it was.
-  [[nodiscard]] virtual std::optional<std::uint32_t> Replace(const std::wstring& source,
-                                                             const std::wstring& target) = 0;
+
+  // Opens the update and holds it, so that nobody else can change it, until
+  // it is renamed or released; Usable means only "worth checking".
+  [[nodiscard]] virtual UpdateFileStatus OpenUpdate(const std::wstring& file) = 0;
+  // Checks the bytes of the update held open.
+  [[nodiscard]] virtual UpdateFileStatus CheckUpdate() = 0;
+  // One attempt to move the update held open over `target`; the system
+  // error code when it failed, which leaves `target` as it was.
+  [[nodiscard]] virtual std::optional<std::uint32_t> MoveUpdateOver(const std::wstring& target) = 0;
+  virtual void ReleaseUpdate() = 0;
+
   // Starts `file` through the shell; the system error code when that fails.
   [[nodiscard]] virtual std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) = 0;
   // A modal error box with the caption "Ошибка".

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "desktop.h"
-#include "durable_rename.h"
 #include "toolhelp_process_table.h"
 
 bool WindowsUpdateSystem::OpenLog(const char* fileName) { return log_.Open(fileName); }
@@ -12,15 +11,21 @@ void WindowsUpdateSystem::WriteLog(std::string_view line) { log_.Write(line); }
 
 void WindowsUpdateSystem::CloseLog() { log_.Close(); }
 
+std::chrono::steady_clock::time_point WindowsUpdateSystem::Now() { return std::chrono::steady_clock::now(); }
+
 void WindowsUpdateSystem::Pause(std::chrono::milliseconds duration) { Sleep(static_cast<DWORD>(duration.count())); }
 
 void WindowsUpdateSystem::StopProcessTrees(const std::wstring& imageName) { KillProcess(imageName); }
 
-UpdateFileState WindowsUpdateSystem::InspectUpdate(const std::wstring& file) { return InspectUpdateFile(file); }
+UpdateFileStatus WindowsUpdateSystem::OpenUpdate(const std::wstring& file) { return update_.Open(file); }
 
-std::optional<std::uint32_t> WindowsUpdateSystem::Replace(const std::wstring& source, const std::wstring& target) {
-  return RenameDurably(source, target);
+UpdateFileStatus WindowsUpdateSystem::CheckUpdate() { return update_.Check(); }
+
+std::optional<std::uint32_t> WindowsUpdateSystem::MoveUpdateOver(const std::wstring& target) {
+  return update_.MoveOver(target);
 }
+
+void WindowsUpdateSystem::ReleaseUpdate() { update_.Close(); }
 
 std::optional<std::uint32_t> WindowsUpdateSystem::OpenWithShell(const std::wstring& file) {
   return ::OpenWithShell(file);

@@ -84,6 +84,8 @@ TEST_P(ProgramResources, ManifestAsksForTheRightTreatment) {
            "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // Windows 10 and 11
            "Microsoft.Windows.Common-Controls",
            "<dpiAwareness",
+           // Windows honours it only where long paths are enabled; Wine keeps no such working folder.
+           R"(<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>)",
        }) {
     EXPECT_NE(manifest.find(expected), std::string::npos) << "manifest lacks " << expected;
   }

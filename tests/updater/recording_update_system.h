@@ -7,12 +7,17 @@
 #include "update_system.h"
 
 // An update system that answers as a test scripts it and records every call,
-// in order, as one line of text.
+// in order, as one line of text. Its clock moves only when the run pauses or
+// checks the update.
 class RecordingUpdateSystem final : public UpdateSystem {
  public:
   struct Script {
     bool logOpens = true;
-    UpdateFileState update = UpdateFileState::Usable;
+    UpdateFileStatus open;
+    // The answer to every later open; the first answer again when not set.
+    std::optional<UpdateFileStatus> openAgain;
+    UpdateFileStatus check;
+    std::chrono::milliseconds checkTakes = std::chrono::milliseconds(300);
     // This many attempts to replace the archive fail first, as when the old
     // one is still held; every later attempt succeeds.
     int failingReplaceAttempts = 0;
@@ -21,7 +26,7 @@ class RecordingUpdateSystem final : public UpdateSystem {
     std::optional<std::uint32_t> launchError;
   };
 
-  explicit RecordingUpdateSystem(Script script) : script_(script) {}
+  explicit RecordingUpdateSystem(Script script) : script_(std::move(script)) {}
 
   std::vector<std::wstring> calls;
 
@@ -31,21 +36,29 @@ class RecordingUpdateSystem final : public UpdateSystem {
   }
   void WriteLog(std::string_view line) override { Record(L"log " + Widen(line)); }
   void CloseLog() override { Record(L"close log"); }
+  std::chrono::steady_clock::time_point Now() override { return now_; }
   void Pause(std::chrono::milliseconds duration) override {
     Record(L"pause " + std::to_wstring(duration.count()) + L" ms");
+    now_ += duration;
   }
   void StopProcessTrees(const std::wstring& imageName) override { Record(L"stop " + imageName); }
-  UpdateFileState InspectUpdate(const std::wstring& file) override {
-    Record(L"inspect " + file);
-    return script_.update;
+  UpdateFileStatus OpenUpdate(const std::wstring& file) override {
+    Record(L"open update " + file);
+    return opens_++ == 0 ? script_.open : script_.openAgain.value_or(script_.open);
   }
-  std::optional<std::uint32_t> Replace(const std::wstring& source, const std::wstring& target) override {
-    Record(L"replace " + target + L" with " + source);
+  UpdateFileStatus CheckUpdate() override {
+    Record(L"check update");
+    now_ += script_.checkTakes;
+    return script_.check;
+  }
+  std::optional<std::uint32_t> MoveUpdateOver(const std::wstring& target) override {
+    Record(L"move update over " + target);
     const int attempt = ++replaceAttempts_;
     if (attempt == script_.ctrlCDuringAttempt) g_shouldExit = true;
     if (attempt <= script_.failingReplaceAttempts) return kSharingViolation;
     return std::nullopt;
   }
+  void ReleaseUpdate() override { Record(L"release update"); }
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override {
     Record(L"open " + file);
     return script_.launchError;
@@ -59,5 +72,7 @@ class RecordingUpdateSystem final : public UpdateSystem {
 
   Script script_;
   static constexpr std::uint32_t kSharingViolation = 32;
+  std::chrono::steady_clock::time_point now_;
+  std::size_t opens_ = 0;
   int replaceAttempts_ = 0;
 };

@@ -9,12 +9,13 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using Calls = std::vector<std::wstring>;
 
 struct RunCase {
   const char* name;
   RecordingUpdateSystem::Script script;
-  Calls tail;  // the calls after the launcher was stopped and the update looked at
+  Calls tail;  // the calls after the launcher was stopped
   int exitStatus;
   bool ctrlCBeforeTheRun = false;
 };
@@ -23,73 +24,134 @@ using test_support::PrintTo;
 
 // Every run that opens its log starts the same way.
 const Calls kStart = {
-    L"open log updater.log",    L"log === Updater started ===\n", L"log Killing ZARVEN_LAUNCHER.exe...\n",
-    L"pause 2000 ms",           L"stop ZARVEN_LAUNCHER.exe",      L"pause 2000 ms",
-    L"inspect app.asar.update",
+    L"open log updater.log", L"log === Updater started ===\n", L"log Killing ZARVEN_LAUNCHER.exe...\n",
+    L"pause 2000 ms",        L"stop ZARVEN_LAUNCHER.exe",
 };
+
+Calls Join(std::initializer_list<Calls> parts) {
+  Calls calls;
+  for (const Calls& part : parts) calls.insert(calls.end(), part.begin(), part.end());
+  return calls;
+}
+
+// Opened at once and checked in the 300 ms a check takes by default, within the pause.
+const Calls kCheckedWhileSettling = {L"open update app.asar.update", L"check update", L"pause 1700 ms"};
+// Not opened at the start of the pause: opened again at its end.
+const Calls kOpenedAgainAfterThePause = {L"open update app.asar.update", L"pause 2000 ms",
+                                         L"open update app.asar.update"};
 
 // The run's calls from the start of the replacement: `failed` attempts, each
 // followed by its pause, then `then`.
 Calls Replacement(int failed, const Calls& then) {
   Calls calls{L"log Replacing app.asar...\n"};
   for (int attempt = 0; attempt < failed; ++attempt) {
-    calls.insert(calls.end(), {L"replace app.asar with app.asar.update", L"pause 500 ms"});
+    calls.insert(calls.end(), {L"move update over app.asar", L"pause 500 ms"});
   }
   calls.insert(calls.end(), then.begin(), then.end());
   return calls;
 }
 
-const Calls kReplacedAndRelaunched = {L"replace app.asar with app.asar.update",
-                                      L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
-                                      L"log === Update completed successfully ===\n", L"close log"};
-const Calls kReplacementFailure = {L"log Failed to replace app.asar after multiple attempts\n", L"close log",
-                                   L"box Не удалось заменить app.asar"};
+const Calls kReplacedAndRelaunched = {L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
+                                      L"open ..\\ZARVEN_LAUNCHER.exe", L"log === Update completed successfully ===\n",
+                                      L"close log"};
+const Calls kReplacementFailure = {L"release update", L"log Failed to replace app.asar after multiple attempts\n",
+                                   L"close log", L"box Не удалось заменить app.asar"};
+const Calls kNotFound = {L"release update", L"log Error: app.asar.update not found!\n", L"close log",
+                         L"box Файл обновления не найден"};
+const Calls kNotUsable = {L"release update", L"log Error: app.asar.update is not a usable archive!\n", L"close log",
+                          L"box Файл обновления повреждён"};
+Calls CannotBeRead(std::uint32_t error) {
+  return {L"release update", L"log Error: app.asar.update cannot be read (error " + std::to_wstring(error) + L")!\n",
+          L"close log", L"box Не удалось прочитать файл обновления"};
+}
+
+constexpr UpdateFileStatus kMissing{.state = UpdateFileState::Missing, .error = 2};
+constexpr UpdateFileStatus kHeldForWriting{.state = UpdateFileState::Unreadable, .error = 32};
+constexpr UpdateFileStatus kDamaged{.state = UpdateFileState::Unusable};
 
 const RunCase kRuns[] = {
-    {.name = "Replaced", .script = {}, .tail = Replacement(0, kReplacedAndRelaunched), .exitStatus = 0},
+    {.name = "Replaced",
+     .script = {},
+     .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0},
     {.name = "ReplacedButTheLauncherDidNotStart",
      .script = {.launchError = 2},
-     .tail = {L"log Replacing app.asar...\n", L"replace app.asar with app.asar.update",
-              L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
-              L"log Failed to launch launcher: 2\n", L"log === Update completed successfully ===\n", L"close log"},
+     .tail =
+         Join({kCheckedWhileSettling,
+               {L"log Replacing app.asar...\n", L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
+                L"open ..\\ZARVEN_LAUNCHER.exe", L"log Failed to launch launcher: 2\n",
+                L"log === Update completed successfully ===\n", L"close log"}}),
      .exitStatus = 0},
     {.name = "LaunchErrorCodeAboveTwoToTheThirtyOne",
      .script = {.launchError = 0x80070002u},
-     .tail = {L"log Replacing app.asar...\n", L"replace app.asar with app.asar.update",
-              L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
-              L"log Failed to launch launcher: 2147942402\n", L"log === Update completed successfully ===\n",
-              L"close log"},
+     .tail =
+         Join({kCheckedWhileSettling,
+               {L"log Replacing app.asar...\n", L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
+                L"open ..\\ZARVEN_LAUNCHER.exe", L"log Failed to launch launcher: 2147942402\n",
+                L"log === Update completed successfully ===\n", L"close log"}}),
+     .exitStatus = 0},
+    // A check longer than the pause leaves nothing of it to wait for.
+    {.name = "CheckLongerThanThePause",
+     .script = {.checkTakes = 2600ms},
+     .tail = Join({{L"open update app.asar.update", L"check update"}, Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0},
+    {.name = "CheckOneMillisecondShortOfThePause",
+     .script = {.checkTakes = 1999ms},
+     .tail = Join(
+         {{L"open update app.asar.update", L"check update", L"pause 1 ms"}, Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "NoUpdate",
-     .script = {.update = UpdateFileState::Missing},
-     .tail = {L"log Error: app.asar.update not found!\n", L"close log", L"box Файл обновления не найден"},
+     .script = {.open = kMissing},
+     .tail = Join({kOpenedAgainAfterThePause, kNotFound}),
      .exitStatus = 1},
-    {.name = "UnusableUpdate",
-     .script = {.update = UpdateFileState::Unusable},
-     .tail = {L"log Error: app.asar.update is not a usable archive!\n", L"close log", L"box Файл обновления повреждён"},
+    // A download that finishes while the ended processes let go is used.
+    {.name = "UpdateAppearedDuringThePause",
+     .script = {.open = kMissing, .openAgain = UpdateFileStatus{}},
+     .tail = Join({kOpenedAgainAfterThePause, {L"check update"}, Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0},
+    {.name = "UpdateLetGoOfDuringThePause",
+     .script = {.open = kHeldForWriting, .openAgain = UpdateFileStatus{}},
+     .tail = Join({kOpenedAgainAfterThePause, {L"check update"}, Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0},
+    {.name = "UpdateHeldForWritingAtBothEnds",
+     .script = {.open = kHeldForWriting},
+     .tail = Join({kOpenedAgainAfterThePause, CannotBeRead(32)}),
      .exitStatus = 1},
-    {.name = "UnreadableUpdate",
-     .script = {.update = UpdateFileState::Unreadable},
-     .tail = {L"log Error: app.asar.update cannot be read!\n", L"close log",
-              L"box Не удалось прочитать файл обновления"},
+    // Only the second answer counts.
+    {.name = "UpdateGoneByTheEndOfThePause",
+     .script = {.open = kHeldForWriting, .openAgain = kMissing},
+     .tail = Join({kOpenedAgainAfterThePause, kNotFound}),
+     .exitStatus = 1},
+    {.name = "FolderOrEmptyUpdate",
+     .script = {.open = kDamaged},
+     .tail = Join({kOpenedAgainAfterThePause, kNotUsable}),
+     .exitStatus = 1},
+    // The bytes checked are final: a damaged update is not opened again.
+    {.name = "DamagedUpdate",
+     .script = {.check = kDamaged},
+     .tail = Join({kCheckedWhileSettling, kNotUsable}),
+     .exitStatus = 1},
+    {.name = "ReadFailedDuringTheCheck",
+     .script = {.check = {.state = UpdateFileState::Unreadable, .error = 23}},
+     .tail = Join({kCheckedWhileSettling, CannotBeRead(23)}),
      .exitStatus = 1},
     // The old archive still held for a moment.
     {.name = "ReplacedAtTheThirdAttempt",
      .script = {.failingReplaceAttempts = 2},
-     .tail = Replacement(2, kReplacedAndRelaunched),
+     .tail = Join({kCheckedWhileSettling, Replacement(2, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "ReplacementFailedFiveTimes",
      .script = {.failingReplaceAttempts = 5},
-     .tail = Replacement(5, kReplacementFailure),
+     .tail = Join({kCheckedWhileSettling, Replacement(5, kReplacementFailure)}),
      .exitStatus = 1},
     {.name = "CtrlCBeforeTheReplacement",
      .script = {},
-     .tail = Replacement(0, kReplacementFailure),
+     .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacementFailure)}),
      .exitStatus = 1,
      .ctrlCBeforeTheRun = true},
     {.name = "CtrlCDuringTheSecondAttempt",
      .script = {.failingReplaceAttempts = 5, .ctrlCDuringAttempt = 2},
-     .tail = Replacement(2, kReplacementFailure),
+     .tail = Join({kCheckedWhileSettling, Replacement(2, kReplacementFailure)}),
      .exitStatus = 1},
 };
 
@@ -104,9 +166,7 @@ TEST_P(UpdateRunOutcome, CallsInOrderAndExitStatus) {
 
   const int status = RunUpdate(system);
 
-  Calls expected = kStart;
-  expected.insert(expected.end(), GetParam().tail.begin(), GetParam().tail.end());
-  EXPECT_EQ(system.calls, expected);
+  EXPECT_EQ(system.calls, Join({kStart, GetParam().tail}));
   EXPECT_EQ(status, GetParam().exitStatus);
 }
 

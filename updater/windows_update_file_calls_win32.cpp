@@ -1,0 +1,72 @@
+#include "windows_update_file_calls.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "update_file_codes.h"
+
+static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(kErrorAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(kErrorInvalidHandle == ERROR_INVALID_HANDLE);
+static_assert(kFileAttributeReadOnly == FILE_ATTRIBUTE_READONLY);
+static_assert(kFileAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
+static_assert(kFileAttributeNormal == FILE_ATTRIBUTE_NORMAL);
+
+std::uint32_t WindowsUpdateFileCalls::Open(const std::wstring& path) {
+  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) return GetLastError();
+  file_ = std::move(file);
+  return 0;
+}
+
+std::uint32_t WindowsUpdateFileCalls::QueryAttributes(const std::wstring& path, std::uint32_t& attributes) {
+  attributes = GetFileAttributesW(path.c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+}
+
+std::uint32_t WindowsUpdateFileCalls::SetAttributes(const std::wstring& path, std::uint32_t attributes) {
+  return SetFileAttributesW(path.c_str(), attributes) ? 0 : GetLastError();
+}
+
+std::uint32_t WindowsUpdateFileCalls::QuerySize(std::uint64_t& size) {
+  LARGE_INTEGER answer{};
+  if (!GetFileSizeEx(file_.Get(), &answer)) return GetLastError();
+  size = static_cast<std::uint64_t>(answer.QuadPart);
+  return 0;
+}
+
+std::uint32_t WindowsUpdateFileCalls::Read(std::span<std::uint8_t> buffer) {
+  while (!buffer.empty()) {
+    const auto request = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
+    DWORD read = 0;
+    if (!ReadFile(file_.Get(), buffer.data(), request, &read, nullptr)) return GetLastError();
+    // Nobody else can shrink the file while it is open without write sharing.
+    if (read == 0) return ERROR_HANDLE_EOF;
+    buffer = buffer.subspan(read);
+  }
+  return 0;
+}
+
+std::uint32_t WindowsUpdateFileCalls::Flush() { return FlushFileBuffers(file_.Get()) ? 0 : GetLastError(); }
+
+std::uint32_t WindowsUpdateFileCalls::Rename(const std::wstring& fileName) {
+  // A name without a folder and no root directory: renamed where it lies.
+  const std::size_t nameBytes = fileName.size() * sizeof(wchar_t);
+  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
+  auto* const info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->FileName, fileName.data(), nameBytes);
+  return SetFileInformationByHandle(file_.Get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size()))
+             ? 0
+             : GetLastError();
+}
+
+void WindowsUpdateFileCalls::Close() { file_.Reset(); }
