@@ -53,6 +53,8 @@ struct RunCase {
   Update update = Update::Archive;
   bool launcherPresent = true;
   bool targetLockedThroughout = false;
+  bool updateHeldForWritingThroughout = false;
+  bool updateMarkedReadOnly = false;
   DWORD exitCode = 0;
   std::string logPattern;                     // the whole log, CR LF line ends
   const wchar_t* messageBox = nullptr;        // text under the caption "Ошибка"; nullptr: none
@@ -78,6 +80,16 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)
                                   : INVALID_HANDLE_VALUE);
   ASSERT_EQ(run.targetLockedThroughout, static_cast<bool>(lock));
+  // As a download manager that has not finished writing it.
+  const UniqueFileHandle writer(run.updateHeldForWritingThroughout
+                                    ? CreateFileW((install_.Resources() / L"app.asar.update").c_str(), GENERIC_WRITE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, 0, nullptr)
+                                    : INVALID_HANDLE_VALUE);
+  ASSERT_EQ(run.updateHeldForWritingThroughout, static_cast<bool>(writer));
+  if (run.updateMarkedReadOnly) {
+    ASSERT_TRUE(SetFileAttributesW((install_.Resources() / L"app.asar.update").c_str(), FILE_ATTRIBUTE_READONLY));
+  }
 
   const Process updater = StartUpdater(install_);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
@@ -151,6 +163,17 @@ INSTANTIATE_TEST_SUITE_P(
                 .exitCode = 1,
                 .logPattern = Literal(kStartLines + "Error: app.asar.update is not a usable archive!\r\n"),
                 .messageBox = L"Файл обновления повреждён"},
+        // Open for writing elsewhere at both ends of the pause: what it holds is not yet the update.
+        RunCase{.name = "UpdateHeldForWritingThroughout",
+                .updateHeldForWritingThroughout = true,
+                .exitCode = 1,
+                .logPattern = Literal(kStartLines + "Error: app.asar.update cannot be read (error 32)!\r\n"),
+                .messageBox = L"Не удалось прочитать файл обновления"},
+        // Windows opens it for writing only once the mark is cleared (Wine lets root write it as it is).
+        RunCase{.name = "UpdateMarkedReadOnly",
+                .updateMarkedReadOnly = true,
+                .logPattern = Literal(kSuccessLog),
+                .archiveReplaced = true},
         RunCase{.name = "TargetLockedLongerThanTheAttempts",
                 .targetLockedThroughout = true,
                 .exitCode = 1,
