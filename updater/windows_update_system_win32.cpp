@@ -14,7 +14,10 @@ void WindowsUpdateSystem::CloseLog() { log_.Close(); }
 
 void WindowsUpdateSystem::Pause(std::chrono::milliseconds duration) { Sleep(static_cast<DWORD>(duration.count())); }
 
-void WindowsUpdateSystem::StopProcessTrees(const std::wstring& imageName) { KillProcess(imageName); }
+void WindowsUpdateSystem::StopProcessTrees(const std::wstring& imageName) {
+  ToolhelpProcessTable table;
+  ::StopProcessTrees(table, imageName);
+}
 
 UpdateFileState WindowsUpdateSystem::InspectUpdate(const std::wstring& file) { return InspectUpdateFile(file); }
 
