@@ -18,7 +18,7 @@ class RecordingProcessCalls final : public ProcessCalls {
   struct Process {
     std::uint32_t id = 0;
     std::uint32_t parentId = 0;
-    std::wstring imageName;
+    const wchar_t* imageName = L"";
     std::uint64_t created = 0;
     std::uint32_t openError = 0;       // Open fails with it
     std::uint32_t timeError = 0;       // CreationTime fails with it
@@ -102,7 +102,11 @@ class RecordingProcessCalls final : public ProcessCalls {
 
  private:
   void Record(const char* call, std::uint32_t processId, const std::string& rest = "") {
-    calls.push_back(call + (" " + std::to_string(processId)) + rest);
+    std::string line = call;
+    line += ' ';
+    line += std::to_string(processId);
+    line += rest;
+    calls.push_back(std::move(line));
   }
 
   // Only open handles reach the calls that take one.
