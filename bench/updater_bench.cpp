@@ -146,8 +146,8 @@ int MeasureTermination(const TreeShape& shape, int repetitions) {
     }
   }
   std::printf(
-      "| StopProcessTrees, launcher tree of %zu processes (median of %d) | %.0f ms | %d snapshots (%.0f ms), terminating "
-      "%.0f ms, waiting for the ends %.0f ms, %d pauses |\n",
+      "| StopProcessTrees, launcher tree of %zu processes (median of %d) | %.0f ms | %d snapshots (%.0f ms), "
+      "terminating %.0f ms, waiting for the ends %.0f ms, %d pauses |\n",
       shape.descendants + 1, repetitions, Median(times), last.snapshots, Milliseconds(last.inSnapshots),
       Milliseconds(last.inTerminate), Milliseconds(last.inAwait), last.pauses);
   return 0;

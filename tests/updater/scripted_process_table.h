@@ -89,11 +89,10 @@ class ScriptedProcessTable final : public ProcessTable {
     if (const auto exited = Find(exitedButOpen, listed.processId); exited != exitedButOpen.end()) {
       if (!listed.created || exited->created != listed.created) return {TerminationResult::NotTheSame};
       held.push_back(listed.processId);
-      return {TerminationResult::AlreadyExited, kAccessDenied};
+      return {TerminationResult::AlreadyExited};
     }
     const auto it = Find(processes, listed.processId);
-    if (it == processes.end()) return {TerminationResult::Unreachable, kInvalidParameter};
-    if (!it->created) return {TerminationResult::Unreachable, kAccessDenied};
+    if (it == processes.end() || !it->created) return {TerminationResult::Unreachable};
     if (!listed.created || it->created != listed.created) return {TerminationResult::NotTheSame};
     const Process ended = *it;
     processes.erase(it);
@@ -124,8 +123,6 @@ class ScriptedProcessTable final : public ProcessTable {
   }
 
  private:
-  static constexpr std::uint32_t kAccessDenied = 5;
-  static constexpr std::uint32_t kInvalidParameter = 87;
   std::vector<Process> dying_;
   std::uint64_t clock_ = 1000;
   std::uint32_t nextFreeId_ = 10000;
