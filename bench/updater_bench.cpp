@@ -1,5 +1,5 @@
 // Measures the updater under Wine: whole successful runs with a small and a
-// large launcher tree to stop, and KillProcess on its own on a large tree.
+// large launcher tree to stop, and StopProcessTrees on its own on a large tree.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,7 +28,7 @@ struct TreeShape {
 constexpr TreeShape kSmallTree{L"--children 2 --grandchildren 0", 2};
 constexpr TreeShape kLargeTree{L"--children 20 --grandchildren 14", 20 + 20 * 14};
 
-// What a KillProcess did to the real process list, and where its time went.
+// What a StopProcessTrees did to the real process list, and where its time went.
 struct WalkCounts {
   int snapshots = 0;
   int pauses = 0;
@@ -59,13 +59,13 @@ class CountingProcessTable final : public ProcessTable {
     const ScopedTimer timer(counts.inSnapshots);
     return real_.TakeSnapshot();
   }
-  TerminationResult Terminate(const ProcessEntry& listed) override {
+  TerminationOutcome Terminate(const ProcessEntry& listed) override {
     const ScopedTimer timer(counts.inTerminate);
     return real_.Terminate(listed);
   }
-  void AwaitTerminated() override {
+  AwaitOutcome AwaitTerminated() override {
     const ScopedTimer timer(counts.inAwait);
-    real_.AwaitTerminated();
+    return real_.AwaitTerminated();
   }
   void ReleaseEnded() override { real_.ReleaseEnded(); }
   std::vector<std::uint32_t> ProcessesToSpare() override { return real_.ProcessesToSpare(); }
@@ -137,7 +137,7 @@ int MeasureTermination(const TreeShape& shape, int repetitions) {
     if (!tree) return 1;
     CountingProcessTable table;
     const auto start = Clock::now();
-    KillProcess(table, L"ZARVEN_LAUNCHER.exe");
+    StopProcessTrees(table, L"ZARVEN_LAUNCHER.exe");
     times.push_back(Milliseconds(Clock::now() - start));
     last = table.counts;
     if (!TreeIsGone(*tree)) {
@@ -146,8 +146,8 @@ int MeasureTermination(const TreeShape& shape, int repetitions) {
     }
   }
   std::printf(
-      "| KillProcess, launcher tree of %zu processes (median of %d) | %.0f ms | %d snapshots (%.0f ms), terminating "
-      "%.0f ms, waiting for the ends %.0f ms, %d pauses |\n",
+      "| StopProcessTrees, launcher tree of %zu processes (median of %d) | %.0f ms | %d snapshots (%.0f ms), "
+      "terminating %.0f ms, waiting for the ends %.0f ms, %d pauses |\n",
       shape.descendants + 1, repetitions, Median(times), last.snapshots, Milliseconds(last.inSnapshots),
       Milliseconds(last.inTerminate), Milliseconds(last.inAwait), last.pauses);
   return 0;

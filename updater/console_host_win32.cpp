@@ -1,39 +1,35 @@
 #include "console_host.h"
 
+#include <windows.h>
+
+#include "console_host_answer.h"
+
 namespace {
 
 // Since Windows 8 the kernel names a process's console host through this
-// information class, which the SDK headers leave out; the two low bits of
-// the answer are flags.
+// information class, which the SDK headers leave out.
 constexpr ULONG kProcessConsoleHostProcess = 49;
+constexpr LONG kStatusProcedureNotFound = static_cast<LONG>(0xC000007A);
 using QueryInformationProcess = LONG(WINAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
 
-std::optional<DWORD> HostNamedByTheKernel() {
+KernelConsoleHostAnswer AskTheKernel() {
   const FARPROC found = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess");
-  if (!found) return std::nullopt;
+  if (!found) return {kStatusProcedureNotFound};
   const auto query = reinterpret_cast<QueryInformationProcess>(reinterpret_cast<void (*)()>(found));
   ULONG_PTR host = 0;
-  if (query(GetCurrentProcess(), kProcessConsoleHostProcess, &host, sizeof(host), nullptr) < 0) return std::nullopt;
-  host &= ~ULONG_PTR{3};
-  if (host == 0) return std::nullopt;
-  return static_cast<DWORD>(host);
+  const LONG status = query(GetCurrentProcess(), kProcessConsoleHostProcess, &host, sizeof(host), nullptr);
+  return {status, host};
 }
 
-// Where the kernel does not say, the console window's owner is the next
-// best answer: the host itself where the system reports the window's real
-// owner, the console's first process where it reports that one instead
-// (Windows does), which is harmless to spare.
-std::optional<DWORD> OwnerOfTheConsoleWindow() {
+DWORD ConsoleWindowOwner() {
   const HWND window = GetConsoleWindow();
-  if (!window) return std::nullopt;
   DWORD owner = 0;
-  if (GetWindowThreadProcessId(window, &owner) == 0 || owner == 0) return std::nullopt;
+  if (window) GetWindowThreadProcessId(window, &owner);
   return owner;
 }
 
 }  // namespace
 
-std::optional<DWORD> ConsoleHostProcessId() {
-  if (const auto host = HostNamedByTheKernel()) return host;
-  return OwnerOfTheConsoleWindow();
+std::optional<std::uint32_t> ConsoleHostProcessId() {
+  return ConsoleHostFromAnswers(AskTheKernel(), ConsoleWindowOwner());
 }

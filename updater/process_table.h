@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -13,6 +14,18 @@ enum class TerminationResult {
   AlreadyExited,  // it had ended on its own, and is still the process listed
   NotTheSame,     // its identifier names another process by now, or the listing had no time to tell: left alone
   Unreachable,    // gone before it could be opened, or not ours to end
+};
+
+struct TerminationOutcome {
+  TerminationResult result = TerminationResult::Unreachable;
+  // The system's code of the call that failed (open, time read, terminate); 0 when none did.
+  std::uint32_t error = 0;
+};
+
+// What the bounded wait knows of the processes terminated so far.
+struct AwaitOutcome {
+  std::size_t stillExiting = 0;  // not seen gone: the wait ran out, or failed
+  std::uint32_t error = 0;       // the code of the last wait that failed; 0 when none did
 };
 
 // The operating system's process list as the termination walk sees it.
@@ -29,12 +42,13 @@ class ProcessTable {
   // creation time read from the opened process is the listed one. A process
   // Terminated or AlreadyExited stays open until ReleaseEnded: while it is
   // open, the system gives its identifier to no other process.
-  [[nodiscard]] virtual TerminationResult Terminate(const ProcessEntry& listed) = 0;
+  [[nodiscard]] virtual TerminationOutcome Terminate(const ProcessEntry& listed) = 0;
 
   // Termination completes after Terminate returns: until then a parent can
   // still start a child, which the next snapshot must show. Waits a bounded
-  // time for the processes terminated since the last call to be gone.
-  virtual void AwaitTerminated() = 0;
+  // time for every process terminated and not yet seen gone; those still
+  // exiting when it returns are waited for again by the next call.
+  [[nodiscard]] virtual AwaitOutcome AwaitTerminated() = 0;
 
   // Closes the processes held since Terminate.
   virtual void ReleaseEnded() = 0;

@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kMaxKillPasses = 10;
+constexpr int kMaxPasses = 10;
 constexpr auto kPauseBetweenPasses = 500ms;
 
 using Snapshot = std::vector<ProcessEntry>;
@@ -72,7 +72,7 @@ class TreeTermination {
         if (g_shouldExit.load()) break;
       }
     }
-    const TerminationResult result = table_.Terminate(root);
+    const TerminationResult result = table_.Terminate(root).result;
     const bool ended = result == TerminationResult::Terminated || result == TerminationResult::AlreadyExited;
     // Only a listed creation time can confirm the process, so an ended one has it.
     if (ended && root.created) ended_.push_back({root.processId, *root.created});
@@ -92,6 +92,7 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName) {
   // The look after a pass serves as the next pass's snapshot when no pause comes between.
   std::optional<Snapshot> snapshot;
   bool lookedAgain = false;
+  bool allGone = true;  // every process terminated so far was seen gone by a wait
   for (int pass = 1;;) {
     if (g_shouldExit.load()) return;
     if (!snapshot) snapshot = table.TakeSnapshot();
@@ -104,14 +105,18 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName) {
       if (wanted && !termination.IsSpared(entry)) roots.push_back(&entry);
     }
     if (roots.empty()) {
+      if (ended.empty() || lookedAgain) return;
       // A process ended while it was starting a helper can leave that helper
       // to show in the list only a moment later (under Wine, once its first
       // thread runs): the stop looks once more, after a pause, before it ends.
-      if (ended.empty() || lookedAgain) return;
-      lookedAgain = true;
-      table.Pause(kPauseBetweenPasses);
-      snapshot.reset();
-      continue;
+      // One still exiting can still start one: until it is gone, a pass only
+      // waits for it.
+      if (allGone) {
+        lookedAgain = true;
+        table.Pause(kPauseBetweenPasses);
+        snapshot.reset();
+        continue;
+      }
     }
     lookedAgain = false;
     for (const ProcessEntry* root : roots) {
@@ -119,8 +124,8 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName) {
       if (g_shouldExit.load()) return;
     }
 
-    table.AwaitTerminated();
-    if (pass++ == kMaxKillPasses) return;
+    allGone = table.AwaitTerminated().stillExiting == 0;
+    if (pass++ == kMaxPasses) return;
     snapshot = table.TakeSnapshot();
     if (!snapshot) return;
     if (RunsImage(*snapshot, imageName)) {
@@ -132,7 +137,7 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName) {
 
 }  // namespace
 
-void KillProcess(ProcessTable& table, const std::wstring& imageName) {
+void StopProcessTrees(ProcessTable& table, const std::wstring& imageName) {
   EndTrees(table, imageName);
   table.ReleaseEnded();
 }

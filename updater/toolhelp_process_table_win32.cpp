@@ -4,53 +4,56 @@
 
 #include "console_host.h"
 #include "process_snapshot.h"
-#include "process_termination.h"
 
 namespace {
 
-constexpr DWORD kTerminationWaitMs = 2000;
+HANDLE AsHandle(ProcessHandle process) { return reinterpret_cast<HANDLE>(process); }
+
+class Win32ProcessCalls final : public ProcessCalls {
+ public:
+  std::optional<std::vector<ProcessEntry>> ListProcesses() override { return ReadProcessSnapshot(); }
+
+  CallResult<ProcessHandle> Open(std::uint32_t processId) override {
+    const HANDLE process =
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return {std::nullopt, GetLastError()};
+    return {reinterpret_cast<ProcessHandle>(process)};
+  }
+
+  CallResult<std::uint64_t> CreationTime(ProcessHandle process) override {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(AsHandle(process), &created, &exited, &kernel, &user)) return {std::nullopt, GetLastError()};
+    return {FileTimeTicks(created)};
+  }
+
+  std::optional<std::uint32_t> Terminate(ProcessHandle process, std::uint32_t exitCode) override {
+    if (!TerminateProcess(AsHandle(process), exitCode)) return GetLastError();
+    return std::nullopt;
+  }
+
+  WaitResult Wait(ProcessHandle process, std::chrono::milliseconds timeout) override {
+    switch (WaitForSingleObject(AsHandle(process), static_cast<DWORD>(timeout.count()))) {
+      case WAIT_OBJECT_0:
+        return {WaitEnd::Gone};
+      case WAIT_TIMEOUT:
+        return {WaitEnd::TimedOut};
+      default:
+        return {WaitEnd::Failed, GetLastError()};
+    }
+  }
+
+  void Close(ProcessHandle process) override { CloseHandle(AsHandle(process)); }
+
+  std::chrono::milliseconds Now() override { return std::chrono::milliseconds(GetTickCount64()); }
+  void Sleep(std::chrono::milliseconds duration) override { ::Sleep(static_cast<DWORD>(duration.count())); }
+
+  std::uint32_t CurrentProcessId() override { return GetCurrentProcessId(); }
+  std::optional<std::uint32_t> ConsoleHostProcessId() override { return ::ConsoleHostProcessId(); }
+};
+
+// It holds no state, so every table can share it.
+Win32ProcessCalls g_calls;
 
 }  // namespace
 
-std::optional<std::vector<ProcessEntry>> ToolhelpProcessTable::TakeSnapshot() { return ReadProcessSnapshot(); }
-
-TerminationResult ToolhelpProcessTable::Terminate(const ProcessEntry& listed) {
-  UniqueProcessHandle process{
-      OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, listed.processId)};
-  if (!process) return TerminationResult::Unreachable;
-  // Read from this handle, the time belongs to the process it will end.
-  if (!listed.created || ProcessCreationTime(process.Get()) != listed.created) return TerminationResult::NotTheSame;
-  TerminationResult result = TerminationResult::Terminated;
-  if (!TerminateProcess(process.Get(), 1)) {
-    if (WaitForSingleObject(process.Get(), 0) != WAIT_OBJECT_0) return TerminationResult::Unreachable;
-    result = TerminationResult::AlreadyExited;
-  }
-  ended_.push_back(std::move(process));
-  return result;
-}
-
-void ToolhelpProcessTable::AwaitTerminated() {
-  const ULONGLONG deadline = GetTickCount64() + kTerminationWaitMs;
-  for (; awaited_ < ended_.size(); ++awaited_) {
-    const ULONGLONG now = GetTickCount64();
-    WaitForSingleObject(ended_[awaited_].Get(), now < deadline ? static_cast<DWORD>(deadline - now) : 0);
-  }
-}
-
-void ToolhelpProcessTable::ReleaseEnded() {
-  ended_.clear();
-  awaited_ = 0;
-}
-
-std::vector<std::uint32_t> ToolhelpProcessTable::ProcessesToSpare() {
-  std::vector<std::uint32_t> spared{GetCurrentProcessId()};
-  if (const auto host = ConsoleHostProcessId()) spared.push_back(*host);
-  return spared;
-}
-
-void ToolhelpProcessTable::Pause(std::chrono::milliseconds duration) { Sleep(static_cast<DWORD>(duration.count())); }
-
-void KillProcess(const std::wstring& imageName) {
-  ToolhelpProcessTable table;
-  KillProcess(table, imageName);
-}
+ToolhelpProcessTable::ToolhelpProcessTable() : SystemProcessTable(g_calls) {}

@@ -15,7 +15,10 @@ std::chrono::steady_clock::time_point WindowsUpdateSystem::Now() { return std::c
 
 void WindowsUpdateSystem::Pause(std::chrono::milliseconds duration) { Sleep(static_cast<DWORD>(duration.count())); }
 
-void WindowsUpdateSystem::StopProcessTrees(const std::wstring& imageName) { KillProcess(imageName); }
+void WindowsUpdateSystem::StopProcessTrees(const std::wstring& imageName) {
+  ToolhelpProcessTable table;
+  ::StopProcessTrees(table, imageName);
+}
 
 UpdateFileStatus WindowsUpdateSystem::OpenUpdate(const std::wstring& file) { return update_.Open(file); }
 

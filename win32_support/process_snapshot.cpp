@@ -6,11 +6,9 @@
 
 static_assert(sizeof(PROCESSENTRY32W) == 568, "Process32FirstW expects the 64-bit record size");
 
-namespace {
-
-std::uint64_t Ticks(const FILETIME& time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
-
-}  // namespace
+std::uint64_t FileTimeTicks(const FILETIME& time) {
+  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
 
 std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot() {
   std::vector<ProcessEntry> entries;
@@ -29,7 +27,7 @@ std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot() {
   for (ProcessEntry& entry : entries) {
     entry.created = ProcessCreationTime(entry.processId);
     // Created after the snapshot: the listed process is gone and its identifier taken by another.
-    if (entry.created > Ticks(takenAt)) entry.created.reset();
+    if (entry.created > FileTimeTicks(takenAt)) entry.created.reset();
   }
   return entries;
 }
@@ -43,5 +41,5 @@ std::optional<std::uint64_t> ProcessCreationTime(DWORD processId) {
 std::optional<std::uint64_t> ProcessCreationTime(HANDLE process) {
   FILETIME created{}, exited{}, kernel{}, user{};
   if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
-  return Ticks(created);
+  return FileTimeTicks(created);
 }

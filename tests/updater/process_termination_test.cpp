@@ -19,7 +19,7 @@ class ProcessTerminationTest : public ::testing::Test {
   void SetUp() override { g_shouldExit = false; }
   void TearDown() override {
     g_shouldExit = false;
-    EXPECT_TRUE(table.held.empty()) << "ended processes must be let go once KillProcess returns";
+    EXPECT_TRUE(table.held.empty()) << "ended processes must be let go once StopProcessTrees returns";
   }
 
   // Two launcher trees, the second with its image name in other letter case,
@@ -42,7 +42,7 @@ class ProcessTerminationTest : public ::testing::Test {
 TEST_F(ProcessTerminationTest, EndsEveryLauncherTreeDescendantsFirstInOnePass) {
   AddTwoLauncherTrees();
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{102, 101, 103, 100, 202, 201, 200}));
   EXPECT_TRUE(table.IsAlive(kShell));
@@ -63,7 +63,7 @@ TEST_F(ProcessTerminationTest, HelperThatShowsOnlyAfterTheLookIsEndedToo) {
     if (number == 1) table.Add(102, 100, L"gpu.exe", 30);
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{101, 100, 102}));
   EXPECT_EQ(table.pauses, (Pauses{500ms, 500ms}));
@@ -73,7 +73,7 @@ TEST_F(ProcessTerminationTest, NoLauncherRunningMeansOneLookAndNoPause) {
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(300, kShell, L"notepad.exe");
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_TRUE(table.terminated.empty());
   EXPECT_TRUE(table.pauses.empty());
@@ -87,7 +87,7 @@ TEST_F(ProcessTerminationTest, LauncherThatComesBackIsFoundInTheNextPass) {
     if (ended.id == 100) table.Add(110, kShell, kLauncher);
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{100, 110}));
   EXPECT_EQ(table.pauses, (Pauses{500ms, 500ms}));
@@ -101,7 +101,7 @@ TEST_F(ProcessTerminationTest, GivesUpAfterTenPassesOnALauncherThatKeepsComingBa
     table.Add(ended.id + 1, kShell, kLauncher);
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated.size(), 10u);
   EXPECT_EQ(table.pauses, Pauses(9, 500ms));
@@ -115,7 +115,7 @@ TEST_F(ProcessTerminationTest, LauncherThatCannotBeOpenedLosesItsChildrenAndIsLe
   table.Add(100, kShell, kLauncher, std::nullopt);
   table.Add(101, 100, L"renderer.exe");
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{101}));
   EXPECT_TRUE(table.IsAlive(100));
@@ -128,7 +128,7 @@ TEST_F(ProcessTerminationTest, CycleOfReusedParentIdentifiersEndsTheWalk) {
   table.Add(101, 100, L"renderer.exe", 50);
   table.Add(102, 101, L"gpu.exe", 50);
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{102, 101, 100}));
 }
@@ -136,7 +136,7 @@ TEST_F(ProcessTerminationTest, CycleOfReusedParentIdentifiersEndsTheWalk) {
 TEST_F(ProcessTerminationTest, ProcessNamingItselfAsParentIsEndedOnce) {
   table.Add(100, 100, kLauncher);
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{100}));
 }
@@ -149,7 +149,7 @@ TEST_F(ProcessTerminationTest, OlderProcessCarryingAReusedParentIdentifierSurviv
   table.Add(103, 100, L"unreadable.exe", std::nullopt);  // walked as a child, but cannot be opened
   table.Add(104, 103, L"its-child.exe", 700);
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{101, 102, 104, 100}));
   EXPECT_TRUE(table.IsAlive(7));
@@ -168,7 +168,7 @@ TEST_F(ProcessTerminationTest, NeverEndsTheUpdaterOrItsConsoleHostWhenALauncherS
   table.Add(150, 101, L"updater.exe");
   table.Add(152, 150, L"its-child.exe");
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{101, 100}));
   for (const std::uint32_t survivor : {150u, 151u, 152u}) EXPECT_TRUE(table.IsAlive(survivor)) << survivor;
@@ -180,7 +180,7 @@ TEST_F(ProcessTerminationTest, FailedSnapshotEndsNothing) {
   AddTwoLauncherTrees();
   table.snapshotsFail = true;
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_TRUE(table.terminated.empty());
   EXPECT_EQ(table.snapshotsTaken, 1);
@@ -201,7 +201,7 @@ TEST_F(ProcessTerminationTest, SnapshotFailingOnALaterPassEndsTheWalkThere) {
     };
     comingBack.beforeSnapshot = [&](int number) { comingBack.snapshotsFail = number >= c.failingSnapshot; };
 
-    KillProcess(comingBack, kLauncher);
+    StopProcessTrees(comingBack, kLauncher);
 
     EXPECT_EQ(comingBack.terminated, (Ids{100}));
     EXPECT_EQ(comingBack.pauses, c.pauses);
@@ -224,7 +224,7 @@ TEST_F(ProcessTerminationTest, HelpersRestartedWhileTheTreeWasStoppedEndInTheNex
     if (ended.id == 103) table.Add(105, 100, L"crashpad.exe", 60);
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{102, 101, 103, 100, 104, 105}));
   // No pause between the passes, only before the last look.
@@ -243,10 +243,42 @@ TEST_F(ProcessTerminationTest, HelperStartedByALauncherAsItDiesIsEndedToo) {
     if (dying.id == 100) table.Add(102, 100, L"gpu.exe", 30);
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{101, 100, 102}));
   EXPECT_EQ(table.pauses, (Pauses{500ms}));
+}
+
+// A process still exiting when the wait runs out may yet start a helper: the
+// stop waits for it again, in passes that count towards the ten, before its
+// last look, and the look after the pause comes only once it is gone.
+TEST_F(ProcessTerminationTest, ProcessStillExitingAfterTheWaitIsAwaitedAgainBeforeTheLastLook) {
+  struct Case {
+    const char* name;
+    int waitsRunningOut;
+    Ids terminated;
+    int waits;
+    Pauses pauses;
+  };
+  for (const Case& c : {Case{"gone by the second wait, starting a helper", 1, {101, 100, 102}, 3, {500ms}},
+                        Case{"never gone", 100, {101, 100, 102}, 10, {}}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedProcessTable slow;
+    slow.waitsRunningOut = c.waitsRunningOut;
+    slow.Add(kShell, 0, L"explorer.exe", 1);
+    slow.Add(100, kShell, kLauncher, 10);
+    slow.Add(101, 100, L"gpu.exe", 20);
+    slow.whileDying = [&](const ScriptedProcessTable::Process& dying) {
+      if (dying.id == 100 && slow.waits == 2) slow.Add(102, 100, L"gpu.exe", 30);
+    };
+
+    StopProcessTrees(slow, kLauncher);
+
+    EXPECT_EQ(slow.terminated, c.terminated);
+    EXPECT_EQ(slow.waits, c.waits);
+    EXPECT_EQ(slow.pauses, c.pauses);
+    EXPECT_TRUE(slow.held.empty());
+  }
 }
 
 // Only real children of an ended process are taken after it is gone: an
@@ -261,7 +293,7 @@ TEST_F(ProcessTerminationTest, ProcessesNamingAnEndedParentSurviveUnlessTheyAreI
     if (ended.id == 101) table.Add(203, 101, L"unknown.exe", std::nullopt);
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{101, 100}));
   for (const std::uint32_t survivor : {201u, 203u}) EXPECT_TRUE(table.IsAlive(survivor)) << survivor;
@@ -277,9 +309,8 @@ TEST_F(ProcessTerminationTest, IdentifierOfAnEndedProcessGoesToNoOtherProgramWhi
     Ids terminated;
     Pauses pauses;
   };
-  for (const Case& c :
-       {Case{"in the same pass", false, {101, 100}, {500ms}},
-        Case{"during the pause", true, {101, 100, 110}, {500ms, 500ms}}}) {
+  for (const Case& c : {Case{"in the same pass", false, {101, 100}, {500ms}},
+                        Case{"during the pause", true, {101, 100, 110}, {500ms, 500ms}}}) {
     SCOPED_TRACE(c.name);
     ScriptedProcessTable reused;
     reused.Add(kShell, 0, L"explorer.exe");
@@ -301,7 +332,7 @@ TEST_F(ProcessTerminationTest, IdentifierOfAnEndedProcessGoesToNoOtherProgramWhi
     };
     reused.duringPause = [&](int) { otherProgramRuns(); };
 
-    KillProcess(reused, kLauncher);
+    StopProcessTrees(reused, kLauncher);
 
     EXPECT_EQ(reused.terminated, c.terminated);
     EXPECT_EQ(reused.pauses, c.pauses);
@@ -323,7 +354,7 @@ TEST_F(ProcessTerminationTest, IdentifierReusedBetweenTheSnapshotAndTheOpenIsLef
     table.Start(400, other, L"its-child.exe");
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{100}));
   EXPECT_TRUE(table.IsAlive(101));
@@ -366,7 +397,7 @@ TEST_F(ProcessTerminationTest, LauncherThatExitsOnItsOwn) {
       if (listed.processId == 110 && c.exitsAfterItsSnapshot) launcherExits();
     };
 
-    KillProcess(exits, kLauncher);
+    StopProcessTrees(exits, kLauncher);
 
     EXPECT_EQ(exits.terminated, c.terminated);
     EXPECT_FALSE(exits.IsAlive(110));
@@ -388,7 +419,7 @@ TEST_F(ProcessTerminationTest, HelperStartedByItsStillLivingParentDuringTheWalkI
     }
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{102, 101, 100, 111, 110}));
 }
@@ -411,7 +442,7 @@ TEST_F(ProcessTerminationTest, SpawnStormEndsWithTheWholeTreeGone) {
     }
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   ASSERT_EQ(table.processes.size(), 1u) << "left running: " << table.processes.back().id;
   EXPECT_TRUE(table.IsAlive(kShell));
@@ -423,7 +454,7 @@ TEST_F(ProcessTerminationTest, StopBeforeTheWalkEndsNothing) {
   AddTwoLauncherTrees();
   g_shouldExit = true;
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_TRUE(table.terminated.empty());
   EXPECT_TRUE(table.pauses.empty());
@@ -436,7 +467,7 @@ TEST_F(ProcessTerminationTest, StopDuringTheLauncherWalkEndsTheCurrentTreeOnly) 
     if (ended.id == 100) g_shouldExit = true;
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{102, 101, 103, 100}));
   EXPECT_TRUE(table.IsAlive(200));
@@ -449,7 +480,7 @@ TEST_F(ProcessTerminationTest, StopDuringADescendantWalkStillEndsTheProcessesOnI
     if (ended.id == 102) g_shouldExit = true;
   };
 
-  KillProcess(table, kLauncher);
+  StopProcessTrees(table, kLauncher);
 
   EXPECT_EQ(table.terminated, (Ids{102, 101, 100}));
   EXPECT_TRUE(table.IsAlive(103));

@@ -30,6 +30,10 @@ class ScriptedProcessTable final : public ProcessTable {
   std::vector<std::uint32_t> held;  // ended processes the walk still holds open
   std::vector<std::chrono::milliseconds> pauses;
   int snapshotsTaken = 0;
+  int waits = 0;
+  // The processes terminated stay exiting through this many waits: the
+  // earlier waits run out with them not gone.
+  int waitsRunningOut = 0;
 
   // Called before each snapshot with its number (1 for the first).
   std::function<void(int)> beforeSnapshot;
@@ -37,8 +41,8 @@ class ScriptedProcessTable final : public ProcessTable {
   std::function<void(const ProcessEntry&)> beforeTerminate;
   // Called after a process was removed by Terminate.
   std::function<void(const Process&)> afterTerminate;
-  // Called by AwaitTerminated for each process terminated since the last
-  // call: what a process still did while its termination completed.
+  // Called by AwaitTerminated for each process terminated and not yet gone:
+  // what a process still did while its termination completed.
   std::function<void(const Process&)> whileDying;
   // Called during each pause with its number (1 for the first).
   std::function<void(int)> duringPause;
@@ -80,29 +84,33 @@ class ScriptedProcessTable final : public ProcessTable {
     return entries;
   }
 
-  TerminationResult Terminate(const ProcessEntry& listed) override {
+  TerminationOutcome Terminate(const ProcessEntry& listed) override {
     if (beforeTerminate) beforeTerminate(listed);
     if (const auto exited = Find(exitedButOpen, listed.processId); exited != exitedButOpen.end()) {
-      if (!listed.created || exited->created != listed.created) return TerminationResult::NotTheSame;
+      if (!listed.created || exited->created != listed.created) return {TerminationResult::NotTheSame};
       held.push_back(listed.processId);
-      return TerminationResult::AlreadyExited;
+      return {TerminationResult::AlreadyExited};
     }
     const auto it = Find(processes, listed.processId);
-    if (it == processes.end() || !it->created) return TerminationResult::Unreachable;
-    if (!listed.created || it->created != listed.created) return TerminationResult::NotTheSame;
+    if (it == processes.end() || !it->created) return {TerminationResult::Unreachable};
+    if (!listed.created || it->created != listed.created) return {TerminationResult::NotTheSame};
     const Process ended = *it;
     processes.erase(it);
     terminated.push_back(ended.id);
     held.push_back(ended.id);
     dying_.push_back(ended);
     if (afterTerminate) afterTerminate(ended);
-    return TerminationResult::Terminated;
+    return {TerminationResult::Terminated};
   }
 
-  void AwaitTerminated() override {
-    for (const Process& process : std::exchange(dying_, {})) {
+  AwaitOutcome AwaitTerminated() override {
+    ++waits;
+    for (const Process& process : dying_) {
       if (whileDying) whileDying(process);
     }
+    if (waits <= waitsRunningOut) return {dying_.size()};
+    dying_.clear();
+    return {};
   }
 
   void ReleaseEnded() override { held.clear(); }

@@ -1,4 +1,4 @@
-// KillProcess against real process trees of the stand-in launcher.
+// StopProcessTrees over the live table against real process trees of the stand-in launcher.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,7 +28,8 @@ TEST(LauncherTermination, EndsEveryLauncherTreeWhateverTheCaseOfItsNameAndNothin
     return process.processId == second->root.Id() && process.imageName == L"zarven_launcher.EXE";
   })) << "the system must report the second launcher under its own spelling";
 
-  KillProcess(L"ZARVEN_LAUNCHER.exe");
+  ToolhelpProcessTable table;
+  StopProcessTrees(table, L"ZARVEN_LAUNCHER.exe");
 
   for (const ProcessTree* tree : {&*first, &*second}) {
     EXPECT_EQ(tree->root.WaitForExit(1s), 1u) << "launcher " << tree->root.Id();

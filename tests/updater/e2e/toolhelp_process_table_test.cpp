@@ -42,17 +42,20 @@ TEST_F(ListedProcess, WhoseCreationTimeDiffersOrIsUnknownIsLeftRunning) {
        {std::optional<std::uint64_t>(*listed_.created + 1), std::optional<std::uint64_t>()}) {
     ProcessEntry other = listed_;
     other.created = created;
-    EXPECT_EQ(table_.Terminate(other), TerminationResult::NotTheSame);
+    EXPECT_EQ(table_.Terminate(other).result, TerminationResult::NotTheSame);
   }
   EXPECT_TRUE(process_.IsRunning());
 }
 
 // That the table then holds the ended process cannot be seen under Wine: it
 // lets an ended process be opened after every handle to it is closed, and
-// counts no handles (GetProcessHandleCount answers 0).
+// counts no handles (GetProcessHandleCount answers 0). The native
+// SystemProcessTable tests show it over recorded calls.
 TEST_F(ListedProcess, WhoseCreationTimeMatchesIsEndedWithExitCodeOne) {
-  ASSERT_EQ(table_.Terminate(listed_), TerminationResult::Terminated);
-  table_.AwaitTerminated();
+  ASSERT_EQ(table_.Terminate(listed_).result, TerminationResult::Terminated);
+  const AwaitOutcome awaited = table_.AwaitTerminated();
+  EXPECT_EQ(awaited.stillExiting, 0u);
+  EXPECT_EQ(awaited.error, 0u);
   EXPECT_EQ(process_.WaitForExit(0ms), 1u);
   table_.ReleaseEnded();
 }
@@ -61,7 +64,9 @@ TEST_F(ListedProcess, ThatCannotBeOpenedIsUnreachable) {
   ProcessEntry nobody = listed_;
   nobody.processId = 0xfffffff0;  // no process has it
 
-  EXPECT_EQ(table_.Terminate(nobody), TerminationResult::Unreachable);
+  const TerminationOutcome outcome = table_.Terminate(nobody);
+  EXPECT_EQ(outcome.result, TerminationResult::Unreachable);
+  EXPECT_EQ(outcome.error, static_cast<std::uint32_t>(ERROR_INVALID_PARAMETER));
   EXPECT_TRUE(process_.IsRunning());
 }
 

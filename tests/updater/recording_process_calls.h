@@ -1,0 +1,123 @@
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "process_calls.h"
+
+// The system's process calls as a test scripts them: processes with the
+// answers each gives, and a clock that moves only while a call waits or
+// sleeps. Every call but the clock's is recorded, in order, as one line.
+class RecordingProcessCalls final : public ProcessCalls {
+ public:
+  static constexpr std::chrono::milliseconds kNever = std::chrono::milliseconds::max();
+  static constexpr std::uint32_t kNoSuchProcess = 87;  // what OpenProcess sets for an identifier nobody has
+
+  struct Process {
+    std::uint32_t id = 0;
+    std::uint32_t parentId = 0;
+    const wchar_t* imageName = L"";
+    std::uint64_t created = 0;
+    std::uint32_t openError = 0;       // Open fails with it
+    std::uint32_t timeError = 0;       // CreationTime fails with it
+    std::uint32_t terminateError = 0;  // Terminate is refused with it
+    std::uint32_t waitError = 0;       // every wait for it fails with it
+    // When it is gone; kNever: it runs. Terminate sets it `exitTakes` later.
+    std::chrono::milliseconds goneAt = kNever;
+    std::chrono::milliseconds exitTakes{0};
+  };
+
+  explicit RecordingProcessCalls(std::vector<Process> processes) : processes_(std::move(processes)) {}
+
+  std::vector<std::string> calls;
+  std::chrono::milliseconds now{0};
+
+  [[nodiscard]] std::size_t OpenHandles() const { return open_.size(); }
+
+  std::optional<std::vector<ProcessEntry>> ListProcesses() override {
+    calls.push_back("list");
+    std::vector<ProcessEntry> entries;
+    for (const Process& p : processes_) {
+      if (p.goneAt > now) entries.push_back({p.id, p.parentId, p.imageName, p.created});
+    }
+    return entries;
+  }
+
+  CallResult<ProcessHandle> Open(std::uint32_t processId) override {
+    Record("open", processId);
+    const Process* p = Find(processId);
+    if (!p) return {std::nullopt, kNoSuchProcess};
+    if (p->openError != 0) return {std::nullopt, p->openError};
+    open_[++lastHandle_] = processId;
+    return {lastHandle_};
+  }
+
+  CallResult<std::uint64_t> CreationTime(ProcessHandle process) override {
+    Process& p = Opened(process);
+    Record("time", p.id);
+    if (p.timeError != 0) return {std::nullopt, p.timeError};
+    return {p.created};
+  }
+
+  std::optional<std::uint32_t> Terminate(ProcessHandle process, std::uint32_t exitCode) override {
+    Process& p = Opened(process);
+    Record("terminate", p.id, " with " + std::to_string(exitCode));
+    if (p.terminateError != 0) return p.terminateError;
+    if (p.goneAt > now) p.goneAt = p.exitTakes == kNever ? kNever : now + p.exitTakes;
+    return std::nullopt;
+  }
+
+  WaitResult Wait(ProcessHandle process, std::chrono::milliseconds timeout) override {
+    Process& p = Opened(process);
+    Record("wait", p.id, " for " + std::to_string(timeout.count()) + " ms");
+    if (p.waitError != 0) return {WaitEnd::Failed, p.waitError};
+    if (p.goneAt != kNever && p.goneAt <= now + timeout) {
+      now = std::max(now, p.goneAt);
+      return {WaitEnd::Gone};
+    }
+    now += timeout;
+    return {WaitEnd::TimedOut};
+  }
+
+  void Close(ProcessHandle process) override {
+    const auto handle = open_.find(process);
+    if (handle == open_.end()) {
+      calls.push_back("close of a handle not open");
+      return;
+    }
+    Record("close", handle->second);
+    open_.erase(handle);
+  }
+
+  std::chrono::milliseconds Now() override { return now; }
+  void Sleep(std::chrono::milliseconds duration) override {
+    calls.push_back("sleep " + std::to_string(duration.count()) + " ms");
+    now += duration;
+  }
+
+  std::uint32_t CurrentProcessId() override { return 1; }
+  std::optional<std::uint32_t> ConsoleHostProcessId() override { return std::nullopt; }
+
+ private:
+  void Record(const char* call, std::uint32_t processId, const std::string& rest = "") {
+    std::string line = call;
+    line += ' ';
+    line += std::to_string(processId);
+    line += rest;
+    calls.push_back(std::move(line));
+  }
+
+  // Only open handles reach the calls that take one.
+  Process& Opened(ProcessHandle process) { return *Find(open_.at(process)); }
+
+  Process* Find(std::uint32_t id) {
+    const auto found = std::find_if(processes_.begin(), processes_.end(), [&](const Process& p) { return p.id == id; });
+    return found == processes_.end() ? nullptr : &*found;
+  }
+
+  std::vector<Process> processes_;
+  std::map<ProcessHandle, std::uint32_t> open_;
+  ProcessHandle lastHandle_ = 0x100;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "process_calls.h"
+#include "process_table.h"
+
+// The process table's decisions over the system's calls: which listed
+// process Terminate may end, what a refused call means, which processes stay
+// open, and how long the wait for their end lasts.
+class SystemProcessTable : public ProcessTable {
+ public:
+  explicit SystemProcessTable(ProcessCalls& calls) : calls_(calls) {}
+  ~SystemProcessTable() override { ReleaseEnded(); }
+  SystemProcessTable(const SystemProcessTable&) = delete;
+  SystemProcessTable& operator=(const SystemProcessTable&) = delete;
+
+  std::optional<std::vector<ProcessEntry>> TakeSnapshot() override;
+  TerminationOutcome Terminate(const ProcessEntry& listed) override;
+  AwaitOutcome AwaitTerminated() override;
+  void ReleaseEnded() override;
+  std::vector<std::uint32_t> ProcessesToSpare() override;
+  void Pause(std::chrono::milliseconds duration) override;
+
+ private:
+  // One open process, closed once, by whoever holds it last.
+  class OpenedProcess {
+   public:
+    OpenedProcess(ProcessCalls& calls, ProcessHandle handle) : calls_(&calls), handle_(handle) {}
+    OpenedProcess(OpenedProcess&& other) noexcept : calls_(other.calls_), handle_(std::exchange(other.handle_, 0)) {}
+    OpenedProcess(const OpenedProcess&) = delete;
+    OpenedProcess& operator=(const OpenedProcess&) = delete;
+    OpenedProcess& operator=(OpenedProcess&&) = delete;
+    ~OpenedProcess() { Close(); }
+
+    [[nodiscard]] ProcessHandle Get() const { return handle_; }
+    void Close() {
+      if (handle_ != 0) calls_->Close(std::exchange(handle_, 0));
+    }
+
+   private:
+    ProcessCalls* calls_;
+    ProcessHandle handle_;
+  };
+
+  struct EndedProcess {
+    OpenedProcess process;
+    bool gone;  // seen gone: by the wait, or before Terminate reached it
+  };
+
+  ProcessCalls& calls_;
+  std::vector<EndedProcess> ended_;
+};
