@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -101,6 +102,37 @@ INSTANTIATE_TEST_SUITE_P(
         NotRunningCase{"WithMessage", 1, "SteamAPI_Init(): Steam is not running",
                        "webpass: Steam did not initialise (result 1): SteamAPI_Init(): Steam is not running\n"},
         NotRunningCase{"WithoutMessage", 3, "", "webpass: Steam did not initialise (result 3)\n"}));
+
+struct AppIdFallbackCase {
+  const char* name;
+  std::optional<std::string> value;  // "STEAM_APPID"
+  const char* errors;
+};
+
+class AppIdFallbackTest : public ::testing::TestWithParam<AppIdFallbackCase> {};
+
+// The ticket of a fallback is for another application, which shows only when
+// the server checks it: the run says so, and its result and status stay as
+// for any app id.
+TEST_P(AppIdFallbackTest, UnusableValueNamedOnStandardErrorWithTheAppIdUsed) {
+  FakeEnvironment environment;
+  if (GetParam().value) {
+    environment.variables["STEAM_APPID"] = *GetParam().value;
+  }
+  Program program;
+  EXPECT_EQ(program.Run(environment), 0);
+  EXPECT_TRUE(program.streams.output.text.starts_with("{\"ok\":true,")) << program.streams.output.text;
+  EXPECT_EQ(program.streams.errors.text, GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppIdFallbackTest,
+    ::testing::Values(AppIdFallbackCase{"Absent", std::nullopt, ""}, AppIdFallbackCase{"Usable", "570", ""},
+                      AppIdFallbackCase{"LetterO", "57O230",
+                                        "webpass: STEAM_APPID \"57O230\" is not an app id; using 480\n"},
+                      AppIdFallbackCase{"Empty", "", "webpass: STEAM_APPID \"\" is not an app id; using 480\n"},
+                      AppIdFallbackCase{"LineBreakShownAsOneLine", "5\r\n7",
+                                        "webpass: STEAM_APPID \"5??7\" is not an app id; using 480\n"}));
 
 TEST(ProgramTest, NotRunningWithStandardErrorGoneStillEndsWithStatus0) {
   FakeEnvironment environment;
