@@ -33,7 +33,8 @@ class UpdaterError extends Error {
   constructor(code, message, lines = []) {
     super(message);
     this.name = 'UpdaterError';
-    // CANNOT_START: updater.exe could not be started.
+    // CANNOT_START: updater.exe could not be started, or the last log could
+    //   not be removed (a folder the user may not write to).
     // ALREADY_RUNNING: an updater still holds updater.log.
     // NO_OUTCOME: no finished log within the time allowed (the updater did
     //   not run, still runs, or was ended before it finished).
@@ -52,9 +53,10 @@ function startUpdater({ updaterPath, resourcesFolder }) {
     try {
       fs.rmSync(path.join(resourcesFolder, LOG), { force: true });
     } catch (error) {
-      // Windows refuses to remove a file that is open: the updater holds its
-      // log for as long as it runs.
-      reject(new UpdaterError('ALREADY_RUNNING', `an updater is still running in ${resourcesFolder}: ${error.message}`));
+      // Windows refuses to remove a file that is open (EBUSY): an updater
+      // holds its log for as long as it runs.
+      const code = error.code === 'EBUSY' ? 'ALREADY_RUNNING' : 'CANNOT_START';
+      reject(new UpdaterError(code, `cannot remove the last updater.log in ${resourcesFolder}: ${error.message}`));
       return;
     }
     let child;

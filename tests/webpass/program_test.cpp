@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct AppIdFallbackCase {
   const char* name;
   std::optional<std::string> value;  // "STEAM_APPID"
+  const char* appId;                 // "SteamAppId" as set for Steam
   const char* errors;
 };
 
@@ -121,17 +122,19 @@ TEST_P(AppIdFallbackTest, UnusableValueNamedOnStandardErrorWithTheAppIdUsed) {
   }
   Program program;
   EXPECT_EQ(program.Run(environment), 0);
-  EXPECT_TRUE(program.streams.output.text.starts_with("{\"ok\":true,")) << program.streams.output.text;
+  EXPECT_NE(program.streams.output.text.find("\n{\"ok\":true,"), std::string::npos) << program.streams.output.text;
   EXPECT_EQ(program.streams.errors.text, GetParam().errors);
+  EXPECT_EQ(environment.variables["SteamAppId"], GetParam().appId);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AppIdFallbackTest,
-    ::testing::Values(AppIdFallbackCase{"Absent", std::nullopt, ""}, AppIdFallbackCase{"Usable", "570", ""},
-                      AppIdFallbackCase{"LetterO", "57O230",
+    ::testing::Values(AppIdFallbackCase{"Absent", std::nullopt, "480", ""},
+                      AppIdFallbackCase{"Usable", "570", "570", ""},
+                      AppIdFallbackCase{"LetterO", "57O230", "480",
                                         "webpass: STEAM_APPID \"57O230\" is not an app id; using 480\n"},
-                      AppIdFallbackCase{"Empty", "", "webpass: STEAM_APPID \"\" is not an app id; using 480\n"},
-                      AppIdFallbackCase{"LineBreakShownAsOneLine", "5\r\n7",
+                      AppIdFallbackCase{"Empty", "", "480", "webpass: STEAM_APPID \"\" is not an app id; using 480\n"},
+                      AppIdFallbackCase{"LineBreakShownAsOneLine", "5\r\n7", "480",
                                         "webpass: STEAM_APPID \"5??7\" is not an app id; using 480\n"}));
 
 TEST(ProgramTest, NotRunningWithStandardErrorGoneStillEndsWithStatus0) {
