@@ -48,7 +48,7 @@ class UpdaterError extends Error {
 // outlives the launcher it is about to stop. Resolves once it has started.
 // The previous run's log is removed first: whatever log is found later is
 // this run's.
-function startUpdater({ updaterPath, resourcesFolder }) {
+function startUpdater({ updaterPath, resourcesFolder } = {}) {
   return new Promise((resolve, reject) => {
     try {
       fs.rmSync(path.join(resourcesFolder, LOG), { force: true });
@@ -82,7 +82,7 @@ function startUpdater({ updaterPath, resourcesFolder }) {
 //   update, when the log gives one.
 // Waits, up to timeoutMs, while the log is locked (the updater still runs)
 // or not yet there or not yet finished; then rejects with NO_OUTCOME.
-async function readUpdateOutcome({ resourcesFolder, timeoutMs = 30000, pollMs = 250 }) {
+async function readUpdateOutcome({ resourcesFolder, timeoutMs = 30000, pollMs = 250 } = {}) {
   const logPath = path.join(resourcesFolder, LOG);
   const deadline = Date.now() + timeoutMs;
   let lines = [];

@@ -49,7 +49,7 @@ const DLL_NOT_FOUND = 0xC0000135;
 // appId, identity: STEAM_APPID and STEAM_IDENTITY for this run; when left
 //   out, whatever `env` holds (unset: 480 and "zarven-auth").
 // env: the environment webpass runs in; the launcher's own by default.
-function getSteamTicket({ webpassPath, appId, identity, env = process.env, timeoutMs = DEFAULT_TIMEOUT_MS }) {
+function getSteamTicket({ webpassPath, appId, identity, env = process.env, timeoutMs = DEFAULT_TIMEOUT_MS } = {}) {
   const runEnv = { ...env };
   if (appId !== undefined) runEnv.STEAM_APPID = String(appId);
   if (identity !== undefined) runEnv.STEAM_IDENTITY = identity;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -103,39 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "webpass: Steam did not initialise (result 1): SteamAPI_Init(): Steam is not running\n"},
         NotRunningCase{"WithoutMessage", 3, "", "webpass: Steam did not initialise (result 3)\n"}));
 
-struct AppIdFallbackCase {
-  const char* name;
-  std::optional<std::string> value;  // "STEAM_APPID"
-  const char* appId;                 // "SteamAppId" as set for Steam
-  const char* errors;
-};
-
-class AppIdFallbackTest : public ::testing::TestWithParam<AppIdFallbackCase> {};
-
-// The ticket of a fallback is for another application, which shows only when
-// the server checks it: the run says so, and its result and status stay as
-// for any app id.
-TEST_P(AppIdFallbackTest, UnusableValueNamedOnStandardErrorWithTheAppIdUsed) {
+// Whole runs show each fallback (webpass_environment_test); here, that a
+// value holding line breaks still gives one line, and the run goes on as for
+// any app id.
+TEST(ProgramTest, UnusableAppIdWithLineBreaksIsNamedOnOneLine) {
   FakeEnvironment environment;
-  if (GetParam().value) {
-    environment.variables["STEAM_APPID"] = *GetParam().value;
-  }
+  environment.variables["STEAM_APPID"] = "5\r\n7";
   Program program;
   EXPECT_EQ(program.Run(environment), 0);
   EXPECT_NE(program.streams.output.text.find("\n{\"ok\":true,"), std::string::npos) << program.streams.output.text;
-  EXPECT_EQ(program.streams.errors.text, GetParam().errors);
-  EXPECT_EQ(environment.variables["SteamAppId"], GetParam().appId);
+  EXPECT_EQ(program.streams.errors.text, "webpass: STEAM_APPID \"5??7\" is not an app id; using 480\n");
+  EXPECT_EQ(environment.variables["SteamAppId"], "480");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, AppIdFallbackTest,
-    ::testing::Values(AppIdFallbackCase{"Absent", std::nullopt, "480", ""},
-                      AppIdFallbackCase{"Usable", "570", "570", ""},
-                      AppIdFallbackCase{"LetterO", "57O230", "480",
-                                        "webpass: STEAM_APPID \"57O230\" is not an app id; using 480\n"},
-                      AppIdFallbackCase{"Empty", "", "480", "webpass: STEAM_APPID \"\" is not an app id; using 480\n"},
-                      AppIdFallbackCase{"LineBreakShownAsOneLine", "5\r\n7", "480",
-                                        "webpass: STEAM_APPID \"5??7\" is not an app id; using 480\n"}));
 
 TEST(ProgramTest, NotRunningWithStandardErrorGoneStillEndsWithStatus0) {
   FakeEnvironment environment;
