@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 
 namespace {
 
-void ReportFailure(OutputSink& errors, std::string_view message) noexcept {
+void WriteErrorLine(OutputSink& errors, std::string_view message) noexcept {
   try {
     LineWriter lines(errors);
     lines.WriteLine("webpass: " + std::string(message));
@@ -27,12 +28,26 @@ std::string DescribeInitFailure(const SteamInitFailure& failure) {
   return text;
 }
 
+// One line whatever the value holds: control characters are shown as '?'.
+std::string DescribeAppIdFallback(const std::string& value, std::uint32_t appId) {
+  std::string shown = value;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = '?';
+    }
+  }
+  return "STEAM_APPID \"" + shown + "\" is not an app id; using " + std::to_string(appId);
+}
+
 }  // namespace
 
 int RunProgram(Environment& environment, SteamSession& steam, WaitClock& clock, OutputSink& output,
                OutputSink& errors) noexcept {
   try {
     const TicketConfig config = ReadTicketConfig(environment);
+    if (config.unusableAppId) {
+      WriteErrorLine(errors, DescribeAppIdFallback(*config.unusableAppId, config.appId));
+    }
     LineWriter lines(output);
     const RunReport report = RunTicketAcquisition(config, environment, steam, clock, lines);
     switch (report.outcome) {
@@ -40,16 +55,16 @@ int RunProgram(Environment& environment, SteamSession& steam, WaitClock& clock, 
         return 0;
       case RunOutcome::SteamNotRunning:
         // The result line has told the caller; the reason is for whoever reads the errors.
-        ReportFailure(errors, DescribeInitFailure(report.initFailure));
+        WriteErrorLine(errors, DescribeInitFailure(report.initFailure));
         return 0;
       case RunOutcome::EnvironmentNotSet:
-        ReportFailure(errors, "cannot set SteamAppId and SteamGameId in the environment");
+        WriteErrorLine(errors, "cannot set SteamAppId and SteamGameId in the environment");
         return kFailureExitStatus;
     }
   } catch (const std::exception& error) {  // chiefly OutputWriteError
-    ReportFailure(errors, error.what());
+    WriteErrorLine(errors, error.what());
   } catch (...) {
-    ReportFailure(errors, "stopped by an exception of unknown type");
+    WriteErrorLine(errors, "stopped by an exception of unknown type");
   }
   return kFailureExitStatus;
 }

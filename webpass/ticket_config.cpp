@@ -28,7 +28,12 @@ TicketConfig MakeTicketConfig(const std::optional<std::string>& appIdValue,
   if (appIdValue) {
     appId = ParseAppId(*appIdValue);
   }
-  return {appId.value_or(kDefaultAppId), identityValue.value_or(std::string(kDefaultIdentity))};
+  TicketConfig config{.appId = appId.value_or(kDefaultAppId),
+                      .identity = identityValue.value_or(std::string(kDefaultIdentity))};
+  if (appIdValue && !appId) {
+    config.unusableAppId = appIdValue;
+  }
+  return config;
 }
 
 TicketConfig ReadTicketConfig(const Environment& environment) {

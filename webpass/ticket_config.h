@@ -14,6 +14,9 @@ inline constexpr std::string_view kDefaultIdentity = "zarven-auth";
 struct TicketConfig {
   std::uint32_t appId;
   std::string identity;
+  // A "STEAM_APPID" that was set but is no app id: the run uses the default
+  // instead, and says so, since the ticket is then for another application.
+  std::optional<std::string> unusableAppId = std::nullopt;
 };
 
 // An unsigned decimal that fits in 32 bits, with at most one leading "+";

@@ -16,14 +16,22 @@ dist=$root/dist
 zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip)
 
 echo "== what dist/ holds"
-listing() { (cd "$1" && ls -A); }
-check "dist/ holds the programs, notices, checksums and zip" \
-  test "$(listing "$dist" | tr '\n' ' ')" = "NOTICES.txt SHA256SUMS VERSION.txt updater.exe webpass.exe $zip_name "
+# Every file below the folder, in a fixed order.
+listing() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort); }
+# What the zip holds besides SHA256SUMS, in its order: the programs, the guide
+# for launcher authors with its example code, the licences, the build's name.
+packed="updater.exe webpass.exe README.md examples/webpass.js examples/updater.js LICENSE.txt NOTICES.txt VERSION.txt"
+check "dist/ holds the programs, guide, examples, licences, checksums and zip" \
+  test "$(listing "$dist" | tr '\n' ' ')" = "LICENSE.txt NOTICES.txt README.md SHA256SUMS VERSION.txt examples/updater.js examples/webpass.js updater.exe webpass.exe $zip_name "
 check "SHA256SUMS lists every other file of the zip, and they match" \
-  bash -c "cd '$dist' && test \"\$(cut -c67- SHA256SUMS | tr '\n' ' ')\" = 'updater.exe webpass.exe NOTICES.txt VERSION.txt ' \
+  bash -c "cd '$dist' && test \"\$(cut -c67- SHA256SUMS | tr '\n' ' ')\" = '$packed ' \
            && sha256sum --quiet -c SHA256SUMS"
-check "the zip holds the five files in a fixed order" \
-  test "$(unzip -Z1 "$dist/$zip_name" | tr '\n' ' ')" = "updater.exe webpass.exe NOTICES.txt VERSION.txt SHA256SUMS "
+check "the zip holds those files and SHA256SUMS in a fixed order" \
+  test "$(unzip -Z1 "$dist/$zip_name" | tr '\n' ' ')" = "$packed SHA256SUMS "
+check "the guide, examples and licence are the sources', the licence MIT" \
+  bash -c "cmp -s README.md '$dist/README.md' && cmp -s examples/webpass.js '$dist/examples/webpass.js' \
+           && cmp -s examples/updater.js '$dist/examples/updater.js' && cmp -s LICENSE '$dist/LICENSE.txt' \
+           && head -n 1 '$dist/LICENSE.txt' | grep -qx 'MIT License'"
 check "VERSION.txt names the build ($version_name) and its commit" \
   test "$(tr -d '\r' <"$dist/VERSION.txt")" = "$(printf 'Zarven Launcher Tools %s\ncommit %s' "$version_name" "$commit")"
 # Only the commit tagged with the version, unmodified, is the release.
@@ -37,7 +45,7 @@ check "the zip's name, $zip_name, says whether it is a release" bash -c "[[ '$zi
 zipped=$(mktemp -d)
 trap 'rm -rf "$zipped"' EXIT
 unzip -q "$dist/$zip_name" -d "$zipped"
-for file in updater.exe webpass.exe NOTICES.txt VERSION.txt SHA256SUMS; do
+for file in $packed SHA256SUMS; do
   check "the zip's $file is dist/'s" cmp -s "$zipped/$file" "$dist/$file"
 done
 # Zip times have a resolution of 2 s (zip rounds an odd second up) and no
@@ -45,7 +53,7 @@ done
 expected_time=$(date -u -d "@$(((commit_time + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
 check "every zip entry is dated at the commit ($expected_time), read-write for its owner, no extra fields" \
   bash -c "unzip -Z -T '$dist/$zip_name' | awk '/^-/ { if (\$1 != \"-rw-r--r--\" || \$7 != \"$expected_time\") bad = 1; n++ }
-                                              END { exit bad || n != 5 }' \
+                                              END { exit bad || n != 9 }' \
            && ! unzip -Z -v '$dist/$zip_name' | grep -q 'length of extra field: *[1-9]'"
 for program in updater.exe webpass.exe; do
   check "$program carries no link time stamp" \
@@ -97,7 +105,7 @@ for file in $(listing "$dist"); do
   fi
 done
 check "and has the same modes and times" \
-  test "$(cd "$dist" && stat -c '%n %a %Y' *)" = "$(cd "$rebuilt" && stat -c '%n %a %Y' *)"
+  test "$(cd "$dist" && stat -c '%n %a %Y' * examples/*)" = "$(cd "$rebuilt" && stat -c '%n %a %Y' * examples/*)"
 
 if [ $failures -ne 0 ]; then
   echo "$failures release check(s) failed"

@@ -114,11 +114,9 @@ exec "$(command -v mv)" "\$@"
 EOF
 chmod +x "$fakes/recording/osslsigncode" "$fakes/failing-second/osslsigncode" "$fakes/failing-rename/mv"
 
-# Names, sizes, modes, times and bytes of every file of a release folder.
-same_release() {
-  [ "$(cd "$1" && stat -c '%n %s %a %Y' *)" = "$(cd "$2" && stat -c '%n %s %a %Y' *)" ] || return 1
-  for file in "$1"/*; do cmp -s "$file" "$2/$(basename "$file")" || return 1; done
-}
+# Names, sizes, modes, times and bytes of everything in a release folder.
+entries() { (cd "$1" && find . -mindepth 1 -printf '%P\t%s\t%m\t%T@\n' | sort); }
+same_release() { [ "$(entries "$1")" = "$(entries "$2")" ] && diff -r -q "$1" "$2" >/dev/null; }
 all_output=$work/all-output
 touch "$all_output"
 
@@ -201,14 +199,18 @@ check "SHA256SUMS matches the signed programs" bash -c "cd '$signed' && sha256su
 check "SHA256SUMS changed only in the programs' lines" \
   bash -c "diff <(grep -v '\.exe$' '$signed/SHA256SUMS') <(grep -v '\.exe$' '$work/unsigned/SHA256SUMS') >/dev/null \
            && ! diff -q '$signed/SHA256SUMS' '$work/unsigned/SHA256SUMS' >/dev/null"
-check "NOTICES.txt is untouched" cmp -s "$signed/NOTICES.txt" "$work/unsigned/NOTICES.txt"
+# Packed beside the programs; signing leaves them as they were.
+others="README.md examples/webpass.js examples/updater.js LICENSE.txt NOTICES.txt VERSION.txt"
+for file in $others; do
+  check "$file is untouched" cmp -s "$signed/$file" "$work/unsigned/$file"
+done
 check "the zip is a sound zip of the same files, order, modes and times" \
   bash -c "unzip -tq '$signed/$zip_name' >/dev/null \
            && diff <(unzip -Z -T '$signed/$zip_name' | awk '/^-/ { print \$1, \$7, \$9 }') \
                    <(unzip -Z -T '$work/unsigned/$zip_name' | awk '/^-/ { print \$1, \$7, \$9 }')"
 mkdir "$work/unzipped"
 unzip -q "$signed/$zip_name" -d "$work/unzipped"
-for file in updater.exe webpass.exe NOTICES.txt VERSION.txt SHA256SUMS; do
+for file in updater.exe webpass.exe $others SHA256SUMS; do
   check "the zip holds the signed release's $file" cmp -s "$work/unzipped/$file" "$signed/$file"
 done
 echo "== a rebuild over a signed release says that it replaces signed programs"

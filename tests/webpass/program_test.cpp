@@ -102,6 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "webpass: Steam did not initialise (result 1): SteamAPI_Init(): Steam is not running\n"},
         NotRunningCase{"WithoutMessage", 3, "", "webpass: Steam did not initialise (result 3)\n"}));
 
+// Whole runs show each fallback (webpass_environment_test); here, that a
+// value holding line breaks still gives one line, and the run goes on as for
+// any app id.
+TEST(ProgramTest, UnusableAppIdWithLineBreaksIsNamedOnOneLine) {
+  FakeEnvironment environment;
+  environment.variables["STEAM_APPID"] = "5\r\n7";
+  Program program;
+  EXPECT_EQ(program.Run(environment), 0);
+  EXPECT_NE(program.streams.output.text.find("\n{\"ok\":true,"), std::string::npos) << program.streams.output.text;
+  EXPECT_EQ(program.streams.errors.text, "webpass: STEAM_APPID \"5??7\" is not an app id; using 480\n");
+  EXPECT_EQ(environment.variables["SteamAppId"], "480");
+}
+
 TEST(ProgramTest, NotRunningWithStandardErrorGoneStillEndsWithStatus0) {
   FakeEnvironment environment;
   Timeline timeline;

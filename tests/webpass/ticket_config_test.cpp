@@ -49,6 +49,13 @@ TEST(TicketConfigTest, AbsentOrUnusableAppIdFallsBackTo480) {
   EXPECT_EQ(MakeTicketConfig("+0", std::nullopt).appId, 0U);
 }
 
+TEST(TicketConfigTest, OnlyAValueThatIsSetAndUnusableIsKeptAsUnusable) {
+  EXPECT_EQ(MakeTicketConfig(std::nullopt, std::nullopt).unusableAppId, std::nullopt);
+  EXPECT_EQ(MakeTicketConfig("730", std::nullopt).unusableAppId, std::nullopt);
+  EXPECT_EQ(MakeTicketConfig("57O230", std::nullopt).unusableAppId, "57O230");
+  EXPECT_EQ(MakeTicketConfig("", std::nullopt).unusableAppId, "");
+}
+
 TEST(TicketConfigTest, IdentityIsTakenAsSetEvenWhenEmpty) {
   EXPECT_EQ(MakeTicketConfig(std::nullopt, std::nullopt).identity, kDefaultIdentity);
   EXPECT_EQ(MakeTicketConfig(std::nullopt, "").identity, "");

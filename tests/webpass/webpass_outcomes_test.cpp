@@ -154,10 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletedCallCase{.name = "AboveWhatAnIntHolds", .resultSize = 2147483648U, .fetched = false},
                       CompletedCallCase{.name = "Largest", .resultSize = 4294967295U, .fetched = false}));
 
+// Only AddressSanitizer's allocator can be told to refuse one allocation of a
+// child process, so this runs only in the sanitized build: elsewhere it is not
+// built, rather than reported as skipped.
+#ifdef WEBPASS_TESTS_UNDER_ASAN
 TEST(CompletedCallAllocationTest, ResultWithNoMemoryToHoldItIsLeft) {
-#ifndef WEBPASS_TESTS_UNDER_ASAN
-  GTEST_SKIP() << "only AddressSanitizer's allocator can be told to refuse one allocation of a child process";
-#else
   WebpassSetup setup;
   setup.script = "logon_ms=500;call_result_size=2147483647";
   // A 2 GiB buffer is more than the allocator may give: it answers with nothing.
@@ -166,8 +167,8 @@ TEST(CompletedCallAllocationTest, ResultWithNoMemoryToHoldItIsLeft) {
   // AddressSanitizer warns of each refusal on standard error; webpass itself says nothing.
   EXPECT_EQ(run.process.err.find("webpass:"), std::string::npos) << run.process.err;
   ExpectTicketDespiteCompletedCalls(run, 2147483647, false);
-#endif
 }
+#endif
 
 class NotRunningTest : public ::testing::TestWithParam<int> {};
 

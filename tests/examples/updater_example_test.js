@@ -1,0 +1,129 @@
+// examples/updater.js: whole updater.exe runs under Wine in an install folder
+// with the stand-in launcher, started and read back by the example; and the
+// example's reading of logs as the updater writes them.
+'use strict';
+
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const { runCase, windowsProgram } = require('./case_runner');
+const { startUpdater, readUpdateOutcome, UpdaterError } = require('../../examples/updater');
+
+// <case folder>/Игра/ZARVEN_LAUNCHER.exe (and its helper), and in resources/
+// the updater, app.asar and, when given, app.asar.update; also the log of an
+// earlier run that was refused, which must not be taken for this run's.
+function installFolder(context, update) {
+  const install = path.join(context.folder, 'Игра');
+  const resources = path.join(install, 'resources');
+  fs.mkdirSync(resources, { recursive: true });
+  for (const program of ['ZARVEN_LAUNCHER.exe', 'launcher_helper.exe']) {
+    fs.copyFileSync(path.join(context.bin, program), path.join(install, program));
+  }
+  fs.copyFileSync(path.join(context.bin, 'updater.exe'), path.join(resources, 'updater.exe'));
+  fs.copyFileSync(fixture(context, 'valid-small.asar'), path.join(resources, 'app.asar'));
+  if (update) fs.copyFileSync(fixture(context, update), path.join(resources, 'app.asar.update'));
+  fs.writeFileSync(path.join(resources, 'updater.log'),
+    '=== Updater started ===\r\nError: app.asar.update is not a usable archive!\r\n');
+  return { resources, updaterPath: windowsProgram(context, path.join(resources, 'updater.exe')) };
+}
+
+function fixture(context, name) {
+  return path.join(context.bin, 'asar-fixtures', name);
+}
+
+const read = (file) => fs.readFileSync(file);
+
+// Whole runs: what the example reads, and what the updater left in the folder.
+const runs = {
+  UpdateApplied: {
+    update: 'valid-full.asar',
+    outcome: 'UPDATED',
+    archive: 'valid-full.asar',
+    updateLeft: false,
+  },
+  DamagedUpdateRefused: {
+    update: 'broken-cut-half.asar',
+    outcome: 'DAMAGED',
+    archive: 'valid-small.asar',
+    updateLeft: true,  // a launcher must not start the updater again for it
+  },
+  NoUpdate: {
+    update: null,
+    outcome: 'NO_UPDATE',
+    archive: 'valid-small.asar',
+    updateLeft: false,
+  },
+};
+
+// Logs as the updater writes them, read without running it.
+const logs = {
+  UnreadableWithItsSystemError: {
+    text: '=== Updater started ===\r\nError: app.asar.update cannot be read (error 32)!\r\n',
+    expected: { outcome: 'UNREADABLE', launcherStartError: null, systemError: 32 },
+  },
+  UnreadableWithoutACode: {
+    text: '=== Updater started ===\r\nError: app.asar.update cannot be read!\r\n',
+    expected: { outcome: 'UNREADABLE', launcherStartError: null, systemError: null },
+  },
+  UpdatedButTheLauncherDidNotStart: {
+    text: '=== Updater started ===\r\nFailed to launch launcher: 2\r\n=== Update completed successfully ===\r\n',
+    expected: { outcome: 'UPDATED', launcherStartError: 2, systemError: null },
+  },
+  ReplacementFailed: {
+    text: '=== Updater started ===\r\nFailed to replace app.asar after multiple attempts\r\n',
+    expected: { outcome: 'NOT_REPLACED', launcherStartError: null, systemError: null },
+  },
+};
+
+const cases = {};
+for (const [name, run] of Object.entries(runs)) {
+  cases[name] = {
+    wine: true,
+    async run(context) {
+      const { resources, updaterPath } = installFolder(context, run.update);
+      await startUpdater({ updaterPath, resourcesFolder: resources });
+      // The earlier run's log is gone, so what is read next is this run's (the
+      // updater gets to an outcome only after its 2 s pause).
+      const log = path.join(resources, 'updater.log');
+      assert.ok(!fs.existsSync(log) || !read(log).includes('not a usable'), 'the earlier log is still there');
+      const result = await readUpdateOutcome({ resourcesFolder: resources, timeoutMs: 40000 });
+      assert.strictEqual(result.outcome, run.outcome, result.lines.join('\n'));
+      assert.strictEqual(result.launcherStartError, null, result.lines.join('\n'));
+      assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture(context, run.archive))),
+        `app.asar is not ${run.archive}`);
+      assert.strictEqual(fs.existsSync(path.join(resources, 'app.asar.update')), run.updateLeft);
+    },
+  };
+}
+for (const [name, log] of Object.entries(logs)) {
+  cases[name] = {
+    wine: false,
+    async run(context) {
+      fs.writeFileSync(path.join(context.folder, 'updater.log'), log.text);
+      const result = await readUpdateOutcome({ resourcesFolder: context.folder, timeoutMs: 0 });
+      const { lines, ...rest } = result;
+      assert.deepStrictEqual(rest, log.expected);
+      assert.deepStrictEqual(lines, log.text.split('\r\n').filter((line) => line !== ''));
+    },
+  };
+}
+cases.UnfinishedLogIsNoOutcome = {
+  wine: false,
+  async run(context) {
+    // An updater ended before it finished, or one that has not finished yet.
+    fs.writeFileSync(path.join(context.folder, 'updater.log'), '=== Updater started ===\r\n');
+    await assert.rejects(readUpdateOutcome({ resourcesFolder: context.folder, timeoutMs: 600, pollMs: 100 }),
+      (error) => error instanceof UpdaterError && error.code === 'NO_OUTCOME' &&
+                 error.message.includes('no outcome yet') && error.lines.length === 1);
+  },
+};
+cases.UpdaterThatCannotStart = {
+  wine: false,
+  async run(context) {
+    const updaterPath = path.join(context.folder, 'missing', 'updater.exe');
+    await assert.rejects(startUpdater({ updaterPath, resourcesFolder: context.folder }),
+      (error) => error instanceof UpdaterError && error.code === 'CANNOT_START' && error.message.includes(updaterPath));
+  },
+};
+
+runCase(cases);
