@@ -37,12 +37,13 @@ std::optional<Sha256Digest> ParseDigest(std::string_view hex) {
   return digest;
 }
 
-// Every block but the last is full. The archive tool also ends a file whose
-// size is a multiple of the block size (an empty file too) with the hash of
-// an empty block.
 // Electron holds the block count in an int too; a header within the cap
 // cannot list more blocks than that (a block hash takes at least 67 bytes).
 static_assert(kMaxArchiveHeaderSize / 67 < kMaxElectronInt);
+
+// Every block but the last is full. The archive tool also ends a file whose
+// size is a multiple of the block size (an empty file too) with the hash of
+// an empty block.
 bool BlockCountFits(std::uint64_t size, std::uint64_t blockSize, std::size_t count) {
   const std::uint64_t fullBlocks = size / blockSize;
   const bool partialBlock = size % blockSize != 0;

@@ -23,12 +23,12 @@ HashProgress PackedFileHasher::Feed(std::uint64_t chunkStart, std::span<const st
     auto part = chunk.subspan(static_cast<std::size_t>(position - chunkStart));
     part = part.first(static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), end - position)));
     hashed_ += part.size();
-    if (const HashProgress progress = HashWhole(part); progress != HashProgress::Pending) return progress;
+    if (const HashProgress progress = HashPart(part); progress != HashProgress::Pending) return progress;
   }
   return hashed_ == file_->size ? Finish() : HashProgress::Pending;
 }
 
-HashProgress PackedFileHasher::HashWhole(std::span<const std::uint8_t> part) {
+HashProgress PackedFileHasher::HashPart(std::span<const std::uint8_t> part) {
   if (file_->blocks.empty()) {
     whole_.Update(part);
     return HashProgress::Pending;

@@ -23,7 +23,7 @@ class PackedFileHasher {
   [[nodiscard]] std::uint32_t Error() const { return error_; }
 
  private:
-  [[nodiscard]] HashProgress HashWhole(std::span<const std::uint8_t> part);
+  [[nodiscard]] HashProgress HashPart(std::span<const std::uint8_t> part);
   [[nodiscard]] HashProgress HashBlocks(std::span<const std::uint8_t> part);
   [[nodiscard]] HashProgress FinishBlock();
   [[nodiscard]] HashProgress Finish();
