@@ -114,7 +114,9 @@ async function makeManyFilesArchive(archive, count, kind) {
     for (let i = 0; i < count; i++) {
       const folder = path.join(source, `node_modules/m${i % 997}`);
       if (i < 997) fs.mkdirSync(folder, { recursive: true });
-      fs.writeFileSync(path.join(folder, `f${i}.js`), kind === 'empty' ? '' : patterned(1 + (i * 7919) % 512, i + 1));
+      // Short names: 282,171 empty files must keep the header within the check's 64 MiB.
+      const name = Math.floor(i / 997).toString(36);
+      fs.writeFileSync(path.join(folder, name), kind === 'empty' ? '' : patterned(1 + (i * 7919) % 512, i + 1));
     }
     await asar.createPackageWithOptions(source, archive, {});
   } finally {
