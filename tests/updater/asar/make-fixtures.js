@@ -171,7 +171,6 @@ async function main() {
       // Chromium's reader counts every object and array, the root as 1, and
       // refuses 200: a folder is 2 deep (itself and its files), and so is the root.
       'valid-deepest.asar': await packNested(scratch, 'deepest', 97, true),  // 2 + 2 * 97 + 3 = 199
-
       // Broken archives.
       'broken-cut-one-byte.asar': full.subarray(0, full.length - 1),
       'broken-cut-half.asar': full.subarray(0, Math.floor(full.length / 2)),
