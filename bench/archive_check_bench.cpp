@@ -1,15 +1,26 @@
 // What the update file check adds to a whole updater run under Wine: runs
 // with a small and a large archive from the archive tool, beside the floor,
 // reading and hashing the large archive once with the system's SHA-256.
+//   archive_check_bench
+// Or the check alone on one archive of many entries, beside its floor
+// (parsing the header once and hashing the data once), and the memory it
+// takes; one archive a process, so that the peak is the check's:
+//   archive_check_bench --entries <archive>
 // The archives are made by tools/bench into bin/asar-bench.
 #include <windows.h>
+
+#include <psapi.h>
+#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "archive_check.h"
 #include "install_folder.h"
 #include "module_folder.h"
 #include "process_tree.h"
@@ -85,6 +96,112 @@ std::optional<double> TimeCheck(const fs::path& file) {
   return Milliseconds(Clock::now() - start);
 }
 
+class FileArchiveReader final : public ArchiveReader {
+ public:
+  FileArchiveReader(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  std::uint32_t Read(std::span<std::uint8_t> buffer) override {
+    DWORD read = 0;
+    if (!ReadFile(file_, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return GetLastError();
+    return read == buffer.size() ? 0 : ERROR_HANDLE_EOF;
+  }
+
+ private:
+  HANDLE file_;
+  std::uint64_t size_;
+};
+
+UniqueFileHandle OpenForReading(const fs::path& file) {
+  return UniqueFileHandle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+// The check alone, through a plain file reader.
+std::optional<double> TimeCheckAlone(const fs::path& file) {
+  const auto start = Clock::now();
+  const UniqueFileHandle handle = OpenForReading(file);
+  FileArchiveReader reader(handle.Get(), fs::file_size(file));
+  if (!handle || CheckArchive(reader).verdict != ArchiveVerdict::Usable) return std::nullopt;
+  return Milliseconds(Clock::now() - start);
+}
+
+// The least any check must do: read the file once, parse the header's JSON
+// once (as the check does, in place) and SHA-256 the file data once.
+std::optional<double> TimeParseAndHash(const fs::path& file) {
+  const auto start = Clock::now();
+  const UniqueFileHandle handle = OpenForReading(file);
+  FileArchiveReader reader(handle.Get(), fs::file_size(file));
+  std::uint8_t prefix[16];
+  if (!handle || reader.Read(prefix) != 0) return std::nullopt;
+  const auto field = [&](int at) {
+    return std::uint32_t{prefix[at]} | std::uint32_t{prefix[at + 1]} << 8 | std::uint32_t{prefix[at + 2]} << 16 |
+           std::uint32_t{prefix[at + 3]} << 24;
+  };
+  std::string header(field(4) - 8 + 3, '\0');
+  if (reader.Read({reinterpret_cast<std::uint8_t*>(header.data()), header.size() - 3}) != 0) return std::nullopt;
+  header[field(12)] = '\0';
+  rapidjson::InsituStringStream stream(header.data());
+  rapidjson::BaseReaderHandler<> ignore;
+  constexpr unsigned kFlags =
+      rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
+  if (rapidjson::Reader().Parse<kFlags>(stream, ignore).IsError()) return std::nullopt;
+  const Sha256Algorithm algorithm;
+  Sha256 hash(algorithm);
+  std::vector<std::uint8_t> buffer(kArchiveReadSize);
+  for (std::uint64_t left = reader.Size() - field(4) - 8; left > 0;) {
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+    if (reader.Read(std::span(buffer).first(length)) != 0) return std::nullopt;
+    hash.Update(std::span(buffer).first(length));
+    left -= length;
+  }
+  if (!hash.Finish()) return std::nullopt;
+  return Milliseconds(Clock::now() - start);
+}
+
+PROCESS_MEMORY_COUNTERS MemoryCounters() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return counters;
+}
+
+double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
+// One table row: the check on `name` beside its floor, and what it held at most.
+int MeasureManyEntries(const std::wstring& name) {
+  const fs::path file = BenchArchive(name.c_str());
+  std::error_code error;
+  const auto bytes = fs::file_size(file, error);
+  if (error) {
+    std::fprintf(stderr, "no bench archive %ls\n", file.c_str());
+    return 1;
+  }
+  // First, before anything else has grown the process: the check's peak.
+  const PROCESS_MEMORY_COUNTERS before = MemoryCounters();
+  if (!TimeCheckAlone(file)) {
+    std::fprintf(stderr, "the check did not find %ls usable\n", file.c_str());
+    return 1;
+  }
+  const PROCESS_MEMORY_COUNTERS after = MemoryCounters();
+  std::uint8_t prefix[8];
+  const UniqueFileHandle handle = OpenForReading(file);
+  if (!handle || FileArchiveReader(handle.Get(), bytes).Read(prefix) != 0) return 1;
+  const std::uint32_t headerSize = prefix[4] | prefix[5] << 8 | prefix[6] << 16 | std::uint32_t{prefix[7]} << 24;
+  // Interleaved, so that a change of load meets both alike.
+  std::vector<double> checks, floors;
+  for (int repetition = 0; repetition < 5; ++repetition) {
+    const auto check = TimeCheckAlone(file);
+    const auto floor = TimeParseAndHash(file);
+    if (!check || !floor) return 1;
+    checks.push_back(*check);
+    floors.push_back(*floor);
+  }
+  const double peak = Megabytes(after.PeakWorkingSetSize - std::min(after.PeakWorkingSetSize, before.WorkingSetSize));
+  std::printf("| %ls | %.1f MB | %.1f MB | %.0f ms | %.0f ms | %.2f | %.1f MB |\n", name.c_str(), Megabytes(bytes),
+              Megabytes(headerSize), Median(checks), Median(floors), Median(checks) / Median(floors), peak);
+  return 0;
+}
+
 template <typename Measure>
 std::optional<double> MedianOf(Measure measure, const fs::path& file) {
   std::vector<double> times;
@@ -98,7 +215,7 @@ std::optional<double> MedianOf(Measure measure, const fs::path& file) {
 
 }  // namespace
 
-int main() {
+int MeasureUpdateRuns() {
   const fs::path small = BenchArchive(L"small.asar");
   const fs::path large = BenchArchive(L"large.asar");
   std::error_code error;
@@ -137,4 +254,10 @@ int main() {
   std::printf("| the check alone on the %.0f MiB archive | %.0f ms |\n", mebibytes, *check);
   std::printf("| extra time / floor (goal: at most 1.2) | %.2f |\n", extra / *floor);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  // The bench archives have ASCII names.
+  if (argc == 3 && std::strcmp(argv[1], "--entries") == 0) return MeasureManyEntries(fs::path(argv[2]).wstring());
+  return MeasureUpdateRuns();
 }

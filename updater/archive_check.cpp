@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "asar_entry_walk.h"
@@ -55,51 +54,40 @@ std::uint32_t Skip(ArchiveReader& file, std::uint32_t count) {
 ArchiveCheck Damaged() { return {.verdict = ArchiveVerdict::Damaged}; }
 ArchiveCheck Failed(std::uint32_t error) { return {.verdict = ArchiveVerdict::CheckFailed, .error = error}; }
 
-// Reads the file data up to the end of the last file to hash, once, feeding
-// every file whose range a read overlaps.
+// Reads the file data up to the end of the last file to hash, once. The files
+// are sorted and share no bytes, so at most one is in progress across reads,
+// and each has its hashes only from its first byte to its last.
 ArchiveCheck HashPackedFiles(ArchiveReader& file, std::vector<PackedFileIntegrity>& files) {
   if (files.empty()) return {.verdict = ArchiveVerdict::Usable};
-  std::sort(files.begin(), files.end(),
-            [](const auto& a, const auto& b) { return std::tie(a.offset, a.size) < std::tie(b.offset, b.size); });
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
   // The archive tool never lets two files share bytes; were it allowed, a
   // small header could make the check hash the same data without end.
   for (std::size_t i = 1; i < files.size(); ++i) {
     if (files[i].offset < files[i - 1].offset + files[i - 1].size) return Damaged();
   }
+  const std::uint64_t end = files.back().offset + files.back().size;
   const Sha256Algorithm algorithm;
   SideWorker sideWorker;
-  std::uint64_t end = 0;
-  for (const PackedFileIntegrity& packed : files) end = std::max(end, packed.offset + packed.size);
-
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(end, kArchiveReadSize)));
-  std::vector<PackedFileHasher> open;
-  std::size_t next = 0;
-  for (std::uint64_t position = 0, length = 0;; position += length) {
-    length = std::min<std::uint64_t>(buffer.size(), end - position);
-    const std::span<std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(length));
-    if (length > 0) {
-      if (const std::uint32_t error = file.Read(chunk)) return Failed(error);
+  std::optional<PackedFileHasher> current;
+  std::size_t next = 0;  // the file in progress, or the next to start
+  for (std::uint64_t position = 0; position < end;) {
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - position));
+    const std::span<std::uint8_t> chunk(buffer.data(), length);
+    if (const std::uint32_t error = file.Read(chunk)) return Failed(error);
+    while (next < files.size() && files[next].offset < position + length) {
+      if (!current) current.emplace(files[next], algorithm, sideWorker);
+      const HashProgress progress = current->Feed(position, chunk);
+      if (progress == HashProgress::Pending) break;  // it goes on in the next read
+      if (progress == HashProgress::Differs) return Damaged();
+      if (progress == HashProgress::Failed) return Failed(current->Error());
+      current.reset();
+      ++next;
     }
-    // Empty files start and finish here, on the read that reaches their offset.
-    while (next < files.size() && (files[next].offset < position + length || length == 0)) {
-      open.emplace_back(files[next++], algorithm, sideWorker);
-    }
-    for (auto hasher = open.begin(); hasher != open.end();) {
-      switch (hasher->Feed(position, chunk)) {
-        case HashProgress::Pending:
-          ++hasher;
-          break;
-        case HashProgress::Matches:
-          hasher = open.erase(hasher);
-          break;
-        case HashProgress::Differs:
-          return Damaged();
-        case HashProgress::Failed:
-          return Failed(hasher->Error());
-      }
-    }
-    if (length == 0) return {.verdict = ArchiveVerdict::Usable};
+    position += length;
   }
+  // Usable is a claim about every file listed: one left unhashed is no proof.
+  return {.verdict = next == files.size() ? ArchiveVerdict::Usable : ArchiveVerdict::Damaged};
 }
 
 }  // namespace
@@ -112,7 +100,9 @@ ArchiveCheck CheckArchive(ArchiveReader& file) {
   const auto layout = ParsePrefix(prefix, fileSize);
   if (!layout) return Damaged();
 
-  std::string text(layout->stringLength, '\0');
+  std::string text;
+  text.reserve(layout->stringLength + kHeaderJsonTail);
+  text.resize(layout->stringLength);
   if (const std::uint32_t error = file.Read({reinterpret_cast<std::uint8_t*>(text.data()), text.size()})) {
     return Failed(error);
   }

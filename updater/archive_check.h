@@ -14,8 +14,8 @@ class ArchiveReader {
 
 enum class ArchiveVerdict {
   Usable,
-  Damaged,     // not an archive, or one its reader would reject or read wrongly
-  CheckFailed, // reading or hashing failed: no proof either way
+  Damaged,      // not an archive, or one its reader would reject or read wrongly
+  CheckFailed,  // reading or hashing failed: no proof either way
 };
 
 struct ArchiveCheck {
@@ -29,7 +29,11 @@ inline constexpr std::size_t kArchiveReadSize = 1 << 20;
 inline constexpr std::uint32_t kMaxArchiveHeaderSize = 64 << 20;
 
 // Whether the file is an archive that Electron can run from: its sizes agree,
-// its header is JSON nested at most 200 deep that lies inside the file, every
-// packed file lies wholly inside the file data, and every SHA256 hash and
-// block hash recorded matches the data.
+// its header is JSON that Chromium's reader reads (nested at most 199 deep)
+// and lies inside the file, every packed file lies wholly inside the file
+// data, and every SHA256 hash and block hash recorded matches the data.
+//
+// The file is read once; the time is linear in the bytes read plus the
+// entries (their sort aside). Held at once: the header, then one read of file
+// data, and throughout a record of each packed file that has bytes to hash.
 [[nodiscard]] ArchiveCheck CheckArchive(ArchiveReader& file);

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "archive_check.h"
+
 namespace {
 
 std::optional<std::uint64_t> ParseDecimal(std::string_view text) {
@@ -20,7 +22,6 @@ std::optional<std::uint64_t> ParseDecimal(std::string_view text) {
 std::optional<std::uint8_t> HexDigit(char c) {
   if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
   if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
   return std::nullopt;
 }
 
@@ -35,6 +36,10 @@ std::optional<Sha256Digest> ParseDigest(std::string_view hex) {
   }
   return digest;
 }
+
+// Electron holds the block count in an int too; a header within the cap
+// cannot list more blocks than that (a block hash takes at least 67 bytes).
+static_assert(kMaxArchiveHeaderSize / 67 < kMaxElectronInt);
 
 // Every block but the last is full. The archive tool also ends a file whose
 // size is a multiple of the block size (an empty file too) with the hash of
@@ -177,6 +182,7 @@ bool AsarEntryWalk::String(std::string_view text) {
 
 bool AsarEntryWalk::Unsigned(std::uint64_t number) {
   Frame* top = Top();
+  if (number > kMaxElectronInt) return Unexpected();
   if (top != nullptr && top->container == Container::Entry && top->field == Field::Size) {
     top->entry.hasSize = true;
     top->entry.sizeMalformed = false;
@@ -219,10 +225,15 @@ bool AsarEntryWalk::CloseEntry(EntryFields& entry, bool isRoot) {
       !BlockCountFits(entry.size, integrity.blockSize, integrity.blocks.size())) {
     return false;
   }
-  filesToHash_.push_back(PackedFileIntegrity{.offset = entry.offset,
-                                             .size = entry.size,
-                                             .hash = integrity.hash,
-                                             .blockSize = integrity.blockSize,
-                                             .blocks = std::move(integrity.blocks)});
+  // What needs no data is settled here, so that only files with bytes to hash are kept.
+  if (entry.size == 0) return integrity.hash == kSha256OfNothing && integrity.blocks[0] == kSha256OfNothing;
+  const bool oneBlock = integrity.blocks.size() == 1;
+  if (oneBlock && integrity.blocks[0] != integrity.hash) return false;
+  filesToHash_.push_back(
+      PackedFileIntegrity{.offset = entry.offset,
+                          .size = entry.size,
+                          .hash = integrity.hash,
+                          .blockSize = integrity.blockSize,
+                          .blocks = oneBlock ? std::vector<Sha256Digest>{} : std::move(integrity.blocks)});
   return true;
 }

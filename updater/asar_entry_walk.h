@@ -6,17 +6,22 @@
 
 #include "sha256.h"
 
-// A packed file whose SHA-256 the archive records, to be compared with its data.
+// A packed file whose SHA-256 the archive records, to be compared with its
+// data. Empty files are checked from the header alone and never listed.
 struct PackedFileIntegrity {
   std::uint64_t offset = 0;  // from the start of the file data
   std::uint64_t size = 0;
   Sha256Digest hash{};
   std::uint64_t blockSize = 0;
+  // Empty when the file is one block, whose hash is then the file's own.
   std::vector<Sha256Digest> blocks;
 };
 
-// Electron reads no header nested deeper than this.
-inline constexpr std::size_t kMaxHeaderDepth = 200;
+// Chromium's JSON reader, which Electron reads the header with, counts every
+// object and array (the root is 1) and refuses depth 200.
+inline constexpr std::size_t kMaxHeaderDepth = 199;
+// Electron reads "size" and "blockSize" as a 32-bit signed int.
+inline constexpr std::uint64_t kMaxElectronInt = 0x7fff'ffff;
 
 // Checks the entries of an archive header as a JSON parser reports its
 // events, keeping one frame per open object or array. Every event returns
@@ -24,7 +29,8 @@ inline constexpr std::size_t kMaxHeaderDepth = 200;
 //
 // A folder is {"files": {name: entry, ...}}, a link carries "link", anything
 // else is a file with "size", and, unless "unpacked", a decimal "offset" into
-// the file data that must hold it whole. Unknown keys are left alone.
+// the file data that must hold it whole. Unknown keys are left alone. Hashes
+// are lowercase hex, the only text Electron's comparison matches.
 class AsarEntryWalk {
  public:
   explicit AsarEntryWalk(std::uint64_t fileDataSize) : fileDataSize_(fileDataSize) {}
@@ -76,7 +82,7 @@ class AsarEntryWalk {
   struct Frame {
     Container container;
     Field field = Field::Other;
-    EntryFields entry;        // Container::Entry
+    EntryFields entry;          // Container::Entry
     IntegrityFields integrity;  // Container::Integrity
   };
 

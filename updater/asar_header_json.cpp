@@ -13,7 +13,9 @@ class WalkEvents {
 
   bool Null() { return walk_.OtherScalar(); }
   bool Bool(bool value) { return walk_.Bool(value); }
-  bool Int(int number) { return number >= 0 ? walk_.Unsigned(static_cast<std::uint64_t>(number)) : walk_.OtherScalar(); }
+  bool Int(int number) {
+    return number >= 0 ? walk_.Unsigned(static_cast<std::uint64_t>(number)) : walk_.OtherScalar();
+  }
   bool Uint(unsigned number) { return walk_.Unsigned(number); }
   bool Int64(std::int64_t number) {
     return number >= 0 ? walk_.Unsigned(static_cast<std::uint64_t>(number)) : walk_.OtherScalar();
@@ -40,7 +42,7 @@ bool ParseHeaderJson(std::string& text, AsarEntryWalk& walk) {
   // RapidJSON 1.1 checks a multi-byte UTF-8 sequence before it looks for the
   // end of the text: a lead byte at the very end makes it read up to three
   // bytes past the terminating NUL, which must still be ours.
-  text.append(3, '\0');
+  text.append(kHeaderJsonTail, '\0');
   // Iterative: the nesting depth costs heap in the parser, never stack.
   constexpr unsigned kFlags =
       rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;

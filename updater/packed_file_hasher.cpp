@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// Handing bytes to the other thread costs more than hashing a few of them.
+constexpr std::size_t kSideWorkerMinimum = 64 << 10;
+// The side worker refused the whole hash: it still ran an earlier task.
+constexpr std::uint32_t kErrorBusy = 170;  // ERROR_BUSY
+
+}  // namespace
+
 PackedFileHasher::PackedFileHasher(const PackedFileIntegrity& file, const Sha256Algorithm& algorithm,
                                    SideWorker& sideWorker)
-    : file_(&file),
-      algorithm_(&algorithm),
-      sideWorker_(&sideWorker),
-      oneBlock_(file.blocks.size() == 1 && file.size <= file.blockSize),
-      whole_(algorithm),
-      block_(algorithm) {}
+    : file_(&file), algorithm_(&algorithm), sideWorker_(&sideWorker), whole_(algorithm) {}
 
 HashProgress PackedFileHasher::Feed(std::uint64_t chunkStart, std::span<const std::uint8_t> chunk) {
   // The part of the chunk between the next byte to hash and the file's end.
@@ -19,25 +23,34 @@ HashProgress PackedFileHasher::Feed(std::uint64_t chunkStart, std::span<const st
     auto part = chunk.subspan(static_cast<std::size_t>(position - chunkStart));
     part = part.first(static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), end - position)));
     hashed_ += part.size();
-    if (oneBlock_) {
-      whole_.Update(part);
-    } else if (const HashProgress progress = HashWholeAndBlocks(part); progress != HashProgress::Pending) {
-      return progress;
-    }
+    if (const HashProgress progress = HashPart(part); progress != HashProgress::Pending) return progress;
   }
   return hashed_ == file_->size ? Finish() : HashProgress::Pending;
 }
 
-HashProgress PackedFileHasher::HashWholeAndBlocks(std::span<const std::uint8_t> part) {
+HashProgress PackedFileHasher::HashPart(std::span<const std::uint8_t> part) {
+  if (file_->blocks.empty()) {
+    whole_.Update(part);
+    return HashProgress::Pending;
+  }
+  if (part.size() < kSideWorkerMinimum) {
+    whole_.Update(part);
+    return HashBlocks(part);
+  }
   // Every byte goes into both hashes: the whole file's beside the blocks'.
-  sideWorker_->Start([this, part] { whole_.Update(part); });
+  if (!sideWorker_->Start([this, part] { whole_.Update(part); })) return Fail(kErrorBusy);
   const struct AwaitWhole {
     SideWorker& worker;
     ~AwaitWhole() { worker.Await(); }
   } awaitWhole{*sideWorker_};
+  return HashBlocks(part);
+}
+
+HashProgress PackedFileHasher::HashBlocks(std::span<const std::uint8_t> part) {
   while (!part.empty()) {
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), file_->blockSize - inBlock_));
-    block_.Update(part.first(length));
+    if (!block_) block_.emplace(*algorithm_);
+    block_->Update(part.first(length));
     inBlock_ += length;
     part = part.subspan(length);
     if (inBlock_ == file_->blockSize) {
@@ -48,31 +61,31 @@ HashProgress PackedFileHasher::HashWholeAndBlocks(std::span<const std::uint8_t> 
 }
 
 HashProgress PackedFileHasher::FinishBlock() {
-  const auto digest = block_.Finish();
-  if (!digest) {
-    error_ = block_.Error();
-    return HashProgress::Failed;
+  // A block with no bytes is the empty one the tool writes after full blocks.
+  std::optional<Sha256Digest> digest = kSha256OfNothing;
+  if (block_) {
+    digest = block_->Finish();
+    if (!digest) return Fail(block_->Error());
+    block_.reset();
   }
   if (blocksChecked_ >= file_->blocks.size() || *digest != file_->blocks[blocksChecked_]) return HashProgress::Differs;
   ++blocksChecked_;
-  block_ = Sha256(*algorithm_);
   inBlock_ = 0;
   return HashProgress::Pending;
 }
 
 HashProgress PackedFileHasher::Finish() {
-  if (!oneBlock_) {
-    // A partial last block, or the empty one the tool writes after full blocks.
-    if (blocksChecked_ < file_->blocks.size()) {
-      if (const HashProgress progress = FinishBlock(); progress != HashProgress::Pending) return progress;
-    }
-    if (blocksChecked_ != file_->blocks.size()) return HashProgress::Differs;
+  // A partial last block, or the empty one the tool writes after full blocks.
+  if (blocksChecked_ < file_->blocks.size()) {
+    if (const HashProgress progress = FinishBlock(); progress != HashProgress::Pending) return progress;
   }
+  if (blocksChecked_ != file_->blocks.size()) return HashProgress::Differs;
   const auto digest = whole_.Finish();
-  if (!digest) {
-    error_ = whole_.Error();
-    return HashProgress::Failed;
-  }
-  const bool blockMatches = !oneBlock_ || *digest == file_->blocks[0];
-  return *digest == file_->hash && blockMatches ? HashProgress::Matches : HashProgress::Differs;
+  if (!digest) return Fail(whole_.Error());
+  return *digest == file_->hash ? HashProgress::Matches : HashProgress::Differs;
+}
+
+HashProgress PackedFileHasher::Fail(std::uint32_t error) {
+  error_ = error;
+  return HashProgress::Failed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "asar_entry_walk.h"
@@ -9,7 +10,9 @@
 
 enum class HashProgress { Pending, Matches, Differs, Failed };
 
-// Hashes one packed file, whole and block by block, as the file data streams past.
+// Hashes one packed file, whole and block by block, as the file data streams
+// past. Made when the file's first byte arrives: its system hashes live only
+// as long as the file is in progress.
 class PackedFileHasher {
  public:
   PackedFileHasher(const PackedFileIntegrity& file, const Sha256Algorithm& algorithm, SideWorker& sideWorker);
@@ -20,17 +23,19 @@ class PackedFileHasher {
   [[nodiscard]] std::uint32_t Error() const { return error_; }
 
  private:
-  [[nodiscard]] HashProgress HashWholeAndBlocks(std::span<const std::uint8_t> part);
+  [[nodiscard]] HashProgress HashPart(std::span<const std::uint8_t> part);
+  [[nodiscard]] HashProgress HashBlocks(std::span<const std::uint8_t> part);
   [[nodiscard]] HashProgress FinishBlock();
   [[nodiscard]] HashProgress Finish();
+  [[nodiscard]] HashProgress Fail(std::uint32_t error);
 
   const PackedFileIntegrity* file_;
   const Sha256Algorithm* algorithm_;
   SideWorker* sideWorker_;
-  // A file of one block has that block's hash as its own: hashed once.
-  bool oneBlock_;
   Sha256 whole_;
-  Sha256 block_;
+  // The block in progress, from its first byte; the file's blocks are hashed
+  // apart only when it has more than one.
+  std::optional<Sha256> block_;
   std::uint64_t hashed_ = 0;
   std::uint64_t inBlock_ = 0;
   std::size_t blocksChecked_ = 0;

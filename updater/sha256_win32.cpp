@@ -1,8 +1,11 @@
 #include "sha256.h"
 
 #include <windows.h>
+
 #include <bcrypt.h>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -41,8 +44,7 @@ Sha256::~Sha256() {
   if (handle_ != nullptr) BCryptDestroyHash(handle_);
 }
 
-Sha256::Sha256(Sha256&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), error_(other.error_) {}
+Sha256::Sha256(Sha256&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)), error_(other.error_) {}
 
 Sha256& Sha256::operator=(Sha256&& other) noexcept {
   if (this != &other) {
@@ -55,10 +57,16 @@ Sha256& Sha256::operator=(Sha256&& other) noexcept {
 
 void Sha256::Update(std::span<const std::uint8_t> bytes) {
   if (handle_ == nullptr || error_ != 0) return;
-  // BCryptHashData takes a ULONG length: no caller passes more than a block.
-  const NTSTATUS status = BCryptHashData(handle_, const_cast<PUCHAR>(bytes.data()),
-                                         static_cast<ULONG>(bytes.size()), 0);
-  if (!BCRYPT_SUCCESS(status)) error_ = StatusCode(status);
+  // BCryptHashData takes a ULONG length, and a span may be longer.
+  while (!bytes.empty()) {
+    const auto length = static_cast<ULONG>(std::min<std::size_t>(bytes.size(), std::numeric_limits<ULONG>::max()));
+    const NTSTATUS status = BCryptHashData(handle_, const_cast<PUCHAR>(bytes.data()), length, 0);
+    if (!BCRYPT_SUCCESS(status)) {
+      error_ = StatusCode(status);
+      return;
+    }
+    bytes = bytes.subspan(length);
+  }
 }
 
 std::optional<Sha256Digest> Sha256::Finish() {

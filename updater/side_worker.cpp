@@ -2,14 +2,6 @@
 
 #include <system_error>
 
-SideWorker::SideWorker() {
-  try {
-    thread_ = std::thread([this] { Serve(); });
-  } catch (const std::system_error&) {
-    // Tasks run on the caller's thread instead.
-  }
-}
-
 SideWorker::~SideWorker() {
   if (!thread_.joinable()) return;
   {
@@ -20,17 +12,26 @@ SideWorker::~SideWorker() {
   thread_.join();
 }
 
-void SideWorker::Start(std::function<void()> task) {
-  if (!thread_.joinable()) {
+bool SideWorker::Start(std::function<void()> task) {
+  std::unique_lock lock(mutex_);
+  if (busy_) return false;
+  if (!thread_.joinable() && !noThread_) {
+    try {
+      thread_ = std::thread([this] { Serve(); });
+    } catch (const std::system_error&) {
+      noThread_ = true;
+    }
+  }
+  if (noThread_) {
+    lock.unlock();
     task();
-    return;
+    return true;
   }
-  {
-    const std::lock_guard lock(mutex_);
-    task_ = std::move(task);
-    busy_ = true;
-  }
+  task_ = std::move(task);
+  busy_ = true;
+  lock.unlock();
   changed_.notify_all();
+  return true;
 }
 
 void SideWorker::Await() {
@@ -46,6 +47,7 @@ void SideWorker::Serve() {
     lock.unlock();
     task_();
     lock.lock();
+    task_ = nullptr;
     busy_ = false;
     changed_.notify_all();
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <limits>
 #include <set>
@@ -52,21 +53,30 @@ std::string HashHex(std::string_view bytes) {
   return hex;
 }
 
-// SHA256 integrity of `bytes` in blocks of `blockSize`, as JSON.
-std::string Integrity(std::string_view bytes, std::size_t blockSize, std::vector<std::string> blocks = {}) {
+// SHA256 integrity of `bytes` in blocks of `blockSize`, as JSON; `blocks`
+// and `hash` replace what the bytes would give.
+std::string Integrity(std::string_view bytes, std::size_t blockSize, std::vector<std::string> blocks = {},
+                      std::string hash = {}) {
   if (blocks.empty()) {
     for (std::size_t start = 0; start < bytes.size() || start == 0; start += blockSize) {
       blocks.push_back(HashHex(bytes.substr(start, blockSize)));
     }
   }
-  std::string json = R"({"algorithm":"SHA256","hash":")" + HashHex(bytes) +
-                     R"(","blockSize":)" + std::to_string(blockSize) + R"(,"blocks":[)";
+  if (hash.empty()) hash = HashHex(bytes);
+  std::string json =
+      R"({"algorithm":"SHA256","hash":")" + hash + R"(","blockSize":)" + std::to_string(blockSize) + R"(,"blocks":[)";
   for (std::size_t i = 0; i < blocks.size(); ++i) json += (i == 0 ? "\"" : ",\"") + blocks[i] + "\"";
   return json + "]}";
 }
 
 std::string OneFile(std::string_view entry) { return R"({"files":{"a":)" + std::string(entry) + "}}"; }
 
+std::string Uppercase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A root object holding `arrays` nested arrays: 1 + `arrays` deep, as Chromium counts.
 std::string Nested(std::size_t arrays) {
   return R"({"files":{},"x":)" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
 }
@@ -85,9 +95,11 @@ std::vector<ArchiveCase> StructureCases() {
   return {
       {"file ending at the data's end", LayOutArchive(OneFile(R"({"size":12,"offset":"0"})"), data), Usable},
       {"file one byte past the end", LayOutArchive(OneFile(R"({"size":12,"offset":"1"})"), data), Damaged},
-      {"offset that wraps past 2^64", LayOutArchive(OneFile(R"({"size":12,"offset":"18446744073709551615"})"), data), Damaged},
+      {"offset that wraps past 2^64", LayOutArchive(OneFile(R"({"size":12,"offset":"18446744073709551615"})"), data),
+       Damaged},
       {"offset beyond 64 bits", LayOutArchive(OneFile(R"({"size":1,"offset":"18446744073709551616"})"), data), Damaged},
-      {"size that wraps past 2^64", LayOutArchive(OneFile(R"({"size":18446744073709551615,"offset":"1"})"), data), Damaged},
+      {"size that wraps past 2^64", LayOutArchive(OneFile(R"({"size":18446744073709551615,"offset":"1"})"), data),
+       Damaged},
       {"offset in hex", LayOutArchive(OneFile(R"({"size":1,"offset":"0x1"})"), data), Damaged},
       {"negative offset", LayOutArchive(OneFile(R"({"size":1,"offset":"-1"})"), data), Damaged},
       {"empty offset", LayOutArchive(OneFile(R"({"size":1,"offset":""})"), data), Damaged},
@@ -97,13 +109,16 @@ std::vector<ArchiveCase> StructureCases() {
       {"size as text", LayOutArchive(OneFile(R"({"size":"1","offset":"0"})"), data), Damaged},
       {"no size", LayOutArchive(OneFile(R"({"offset":"0"})"), data), Damaged},
       {"no offset", LayOutArchive(OneFile(R"({"size":1})"), data), Damaged},
+      // Electron reads "size" as a 32-bit int, also for a file outside the archive.
+      {"size 2^31 - 1", LayOutArchive(OneFile(R"({"size":2147483647,"unpacked":true})"), data), Usable},
+      {"size 2^31", LayOutArchive(OneFile(R"({"size":2147483648,"unpacked":true})"), data), Damaged},
       {"unpacked file, data outside", LayOutArchive(OneFile(R"({"size":999,"unpacked":true})"), data), Usable},
       {"link", LayOutArchive(OneFile(R"({"link":"b/c"})"), data), Usable},
       {"unknown keys of any type",
        LayOutArchive(OneFile(R"({"size":1,"offset":"0","executable":true,"x":[{"y":null}],"z":-1.5})"), data), Usable},
       {"empty folders only", LayOutArchive(R"({"files":{"a":{"files":{}}}})", ""), Usable},
-      {"Cyrillic and emoji names", LayOutArchive(R"({"files":{"Привет":{"files":{"🚀.js":{"size":1,"offset":"0"}}}}})", data),
-       Usable},
+      {"Cyrillic and emoji names",
+       LayOutArchive(R"({"files":{"Привет":{"files":{"🚀.js":{"size":1,"offset":"0"}}}}})", data), Usable},
       {"root that is a file", LayOutArchive(R"({"size":0,"offset":"0"})", data), Damaged},
       {"root that is an array", LayOutArchive("[]", data), Damaged},
       {"files that are an array", LayOutArchive(R"({"files":[]})", data), Damaged},
@@ -115,10 +130,12 @@ std::vector<ArchiveCase> StructureCases() {
       {"header ending inside a UTF-8 sequence", LayOutArchive("{\"files\":{\"a long name \xf0", data), Damaged},
       {"name that is not UTF-8", LayOutArchive("{\"files\":{\"\xff\":{\"files\":{}}}}", data), Damaged},
       {"empty header", LayOutArchive("", data), Damaged},
-      {"nested 200 deep", LayOutArchive(Nested(199), ""), Usable},
+      {"nested 199 deep, the deepest Chromium reads", LayOutArchive(Nested(198), ""), Usable},
+      {"nested 200 deep", LayOutArchive(Nested(199), ""), Damaged},
       {"nested 201 deep", LayOutArchive(Nested(200), ""), Damaged},
       {"nested a million deep", LayOutArchive(Nested(1'000'000), ""), Damaged},
-      {"header payload longer than its string", LayOutArchive(OneFile(R"({"size":12,"offset":"0"})"), data, 12), Usable},
+      {"header payload longer than its string", LayOutArchive(OneFile(R"({"size":12,"offset":"0"})"), data, 12),
+       Usable},
   };
 }
 
@@ -129,10 +146,16 @@ std::vector<ArchiveCase> IntegrityCases() {
   const std::string block1 = HashHex(kData.substr(5, 5));
   const std::string block2 = HashHex(kData.substr(10));
   const std::string emptyBlock = HashHex("");
+  // Enough bytes that the whole hash runs beside the blocks'.
+  std::string large(200'000, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7919 >> 5);
+  const auto largeArchive = [&](const std::string& integrity) {
+    return LayOutArchive(OneFile(R"({"size":200000,"offset":"0","integrity":)" + integrity + "}"), large);
+  };
   const auto withIntegrity = [&](std::string_view bytes, std::size_t offset, const std::string& integrity) {
-    return LayOutArchive(OneFile(R"({"size":)" + std::to_string(bytes.size()) + R"(,"offset":")" + std::to_string(offset) +
-                           R"(","integrity":)" + integrity + "}"),
-                   data);
+    return LayOutArchive(OneFile(R"({"size":)" + std::to_string(bytes.size()) + R"(,"offset":")" +
+                                 std::to_string(offset) + R"(","integrity":)" + integrity + "}"),
+                         data);
   };
   return {
       {"matching, one block", withIntegrity(kData, 0, Integrity(kData, 4 << 20)), Usable},
@@ -142,20 +165,39 @@ std::vector<ArchiveCase> IntegrityCases() {
       {"one block whose hash is not the file's", withIntegrity(kData, 0, Integrity(kData, 4 << 20, {block0})), Damaged},
       {"one block hash wrong", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block0, block2})), Damaged},
       {"a block missing", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block1})), Damaged},
-      {"a block too many", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block1, block2, emptyBlock})),
-       Damaged},
+      {"a block too many", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block1, block2, emptyBlock})), Damaged},
       {"empty block after full blocks, as the tool writes",
        withIntegrity(kData.substr(0, 10), 0, Integrity(kData.substr(0, 10), 5, {block0, block1, emptyBlock})), Usable},
       {"full blocks without the empty one",
        withIntegrity(kData.substr(0, 10), 0, Integrity(kData.substr(0, 10), 5, {block0, block1})), Usable},
+      {"matching, many blocks hashed beside the whole", largeArchive(Integrity(large, 65'536)), Usable},
+      {"blocks matching, whole hash wrong", withIntegrity(kData, 0, Integrity(kData, 5, {}, HashHex("other"))),
+       Damaged},
+      {"blocks matching, whole hash wrong, hashed beside the blocks",
+       largeArchive(Integrity(large, 65'536, {}, HashHex(kData))), Damaged},
       {"empty file at the data's end", withIntegrity("", kData.size(), Integrity("", 4 << 20)), Usable},
-      {"block size 0", withIntegrity(kData, 0, R"({"algorithm":"SHA256","hash":")" + HashHex(kData) +
-                                                   R"(","blockSize":0,"blocks":[")" + block0 + "\"]}"),
+      {"empty file at the data's end, hash wrong",
+       withIntegrity("", kData.size(), Integrity("", 4 << 20, {emptyBlock}, block0)), Damaged},
+      {"empty file at the data's end, block hash wrong",
+       withIntegrity("", kData.size(), Integrity("", 4 << 20, {block0})), Damaged},
+      // Electron compares the hex text it computes, which is lowercase.
+      {"hash in uppercase",
+       withIntegrity(kData, 0, Integrity(kData, 4 << 20, {HashHex(kData)}, Uppercase(HashHex(kData)))), Damaged},
+      {"block hash in uppercase", withIntegrity(kData, 0, Integrity(kData, 5, {block0, Uppercase(block1), block2})),
+       Damaged},
+      // Electron reads "blockSize" as a 32-bit int.
+      {"block size 2^31 - 1", withIntegrity(kData, 0, Integrity(kData, 2147483647)), Usable},
+      {"block size 2^31", withIntegrity(kData, 0, Integrity(kData, 2147483648)), Damaged},
+      {"block size 0",
+       withIntegrity(
+           kData, 0,
+           R"({"algorithm":"SHA256","hash":")" + HashHex(kData) + R"(","blockSize":0,"blocks":[")" + block0 + "\"]}"),
        Damaged},
       {"hash that is not hex",
        withIntegrity(kData, 0, R"({"algorithm":"SHA256","hash":"xyz","blockSize":5,"blocks":[]})"), Damaged},
       {"unpacked file's integrity is not the archive's",
-       LayOutArchive(OneFile(R"({"size":3,"unpacked":true,"integrity":)" + Integrity("abc", 5, {emptyBlock}) + "}"), data),
+       LayOutArchive(OneFile(R"({"size":3,"unpacked":true,"integrity":)" + Integrity("abc", 5, {emptyBlock}) + "}"),
+                     data),
        Usable},
       {"another algorithm, checked as if it had none",
        withIntegrity(kData, 0, R"({"algorithm":"SHA512","hash":"00","blockSize":0,"blocks":[1]})"), Usable},
@@ -163,13 +205,13 @@ std::vector<ArchiveCase> IntegrityCases() {
       // Hashing shared bytes once per file would let a small header make the check run without end.
       {"two files sharing bytes, both matching",
        LayOutArchive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
-                   R"(},"b":{"size":5,"offset":"2","integrity":)" + Integrity(kData.substr(2, 5), 4) + "}}}",
-               data),
+                         R"(},"b":{"size":5,"offset":"2","integrity":)" + Integrity(kData.substr(2, 5), 4) + "}}}",
+                     data),
        Damaged},
       {"an empty file where the next one starts, as the tool writes",
        LayOutArchive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
-                   R"(},"b":{"size":0,"offset":"0","integrity":)" + Integrity("", 4) + "}}}",
-               data),
+                         R"(},"b":{"size":0,"offset":"0","integrity":)" + Integrity("", 4) + "}}}",
+                     data),
        Usable},
   };
 }
@@ -183,7 +225,19 @@ std::vector<ArchiveCase> PrefixCases() {
     return bytes;
   };
   const auto headerSize = static_cast<std::uint32_t>(valid.size() - kData.size() - 8);
+  // Header size, payload size and string length that agree, so that one bound alone refuses them.
+  const auto withHeader = [](std::string bytes, std::uint32_t size, std::uint32_t stringLength) {
+    PutLittleEndian32(bytes, 4, size);
+    PutLittleEndian32(bytes, 8, size - 4);
+    PutLittleEndian32(bytes, 12, stringLength);
+    return bytes;
+  };
+  const std::string noData = LayOutArchive(R"({"files":{}})", "");
+  const auto noDataHeaderSize = static_cast<std::uint32_t>(noData.size() - 8);
   return {
+      {"header reaching the file's end", noData, Usable},
+      {"header one byte past the file's end", withHeader(noData, noDataHeaderSize + 1, 12), Damaged},
+      {"header size 7, short of its own two fields", withHeader(valid, 7, 0), Damaged},
       {"first pickle not 4", with(0, 8), Damaged},
       {"header size past the file", with(4, static_cast<std::uint32_t>(valid.size())), Damaged},
       {"header size at the 32-bit limit", with(4, std::numeric_limits<std::uint32_t>::max()), Damaged},
@@ -230,6 +284,8 @@ constexpr FixtureCase kFixtures[] = {
     {"broken-offset-past-end.asar", ArchiveVerdict::Damaged},
     {"broken-offset-overflow.asar", ArchiveVerdict::Damaged},
     {"broken-nested-too-deep.asar", ArchiveVerdict::Damaged},
+    {"valid-deepest.asar", ArchiveVerdict::Usable},
+    {"broken-nested-200-deep.asar", ArchiveVerdict::Damaged},
 };
 
 TEST(ArchiveCheck, ArchivesOfTheArchiveTool) {
@@ -261,8 +317,9 @@ TEST(ArchiveCheck, ReadsOnceFrontToBackInBoundedReads) {
   const std::string unhashed = ReadArchiveFixture("valid-no-integrity.asar");
   MemoryArchiveReader headerOnly(unhashed);
   ASSERT_EQ(CheckArchive(headerOnly).verdict, ArchiveVerdict::Usable);
-  const std::size_t headerEnd = 8 + (static_cast<std::uint8_t>(unhashed[4]) | static_cast<std::uint8_t>(unhashed[5]) << 8 |
-                                     static_cast<std::uint8_t>(unhashed[6]) << 16);
+  const std::size_t headerEnd =
+      8 + (static_cast<std::uint8_t>(unhashed[4]) | static_cast<std::uint8_t>(unhashed[5]) << 8 |
+           static_cast<std::uint8_t>(unhashed[6]) << 16);
   EXPECT_EQ(headerOnly.Position(), headerEnd);
 }
 

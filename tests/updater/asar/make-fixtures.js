@@ -4,6 +4,8 @@
 //   node make-fixtures.js <output folder>
 // Or one archive of about <MiB> MiB, shaped like a launcher's, for the bench:
 //   node make-fixtures.js --bench <archive> <MiB>
+// Or one of <count> files, small (up to 512 bytes) or empty, for the bench:
+//   node make-fixtures.js --bench-files <archive> <count> small|empty
 'use strict';
 
 const asar = require('@electron/asar');
@@ -105,8 +107,35 @@ async function makeBenchArchive(archive, mebibytes) {
   }
 }
 
+async function makeManyFilesArchive(archive, count, kind) {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'asar-bench-'));
+  try {
+    const source = path.join(scratch, 'many');
+    for (let i = 0; i < count; i++) {
+      const folder = path.join(source, `node_modules/m${i % 997}`);
+      if (i < 997) fs.mkdirSync(folder, { recursive: true });
+      // Short names: 282,171 empty files must keep the header within the check's 64 MiB.
+      const name = Math.floor(i / 997).toString(36);
+      fs.writeFileSync(path.join(folder, name), kind === 'empty' ? '' : patterned(1 + (i * 7919) % 512, i + 1));
+    }
+    await asar.createPackageWithOptions(source, archive, {});
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+// Folders nested `depth` deep, holding either a file (with its integrity and
+// blocks: three levels more) or nothing.
+async function packNested(scratch, name, depth, holdsFile) {
+  const inner = Array(depth).fill('d').join('/');
+  return pack(scratch, name, holdsFile ? { [`${inner}/f.txt`]: 'deep\n' } : { [inner]: null });
+}
+
 async function main() {
   if (process.argv[2] === '--bench') return makeBenchArchive(process.argv[3], Number(process.argv[4]));
+  if (process.argv[2] === '--bench-files') {
+    return makeManyFilesArchive(process.argv[3], Number(process.argv[4]), process.argv[5]);
+  }
   const output = process.argv[2];
   fs.mkdirSync(output, { recursive: true });
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'asar-fixtures-'));
@@ -139,6 +168,9 @@ async function main() {
         if (file.integrity) file.integrity = { algorithm: 'BLAKE3', hash: 'not checked', blockSize: 1, blocks: [] };
       })),
       'valid-only-folders.asar': rewrite(small, (header) => { header.files = { a: { files: { b: { files: {} } } } }; }),
+      // Chromium's reader counts every object and array, the root as 1, and
+      // refuses 200: a folder is 2 deep (itself and its files), and so is the root.
+      'valid-deepest.asar': await packNested(scratch, 'deepest', 97, true),  // 2 + 2 * 97 + 3 = 199
       // Broken archives.
       'broken-cut-one-byte.asar': full.subarray(0, full.length - 1),
       'broken-cut-half.asar': full.subarray(0, Math.floor(full.length / 2)),
@@ -170,6 +202,7 @@ async function main() {
       'broken-offset-overflow.asar': rewrite(small, (header) => {
         header.files['main.js'].offset = '18446744073709551615';
       }),
+      'broken-nested-200-deep.asar': await packNested(scratch, 'deep200', 99, false),  // 2 + 2 * 99 = 200
       'broken-nested-too-deep.asar': (() => {
         let header = '{"files":{}}';
         for (let depth = 0; depth < 100; depth++) header = `{"files":{"d":${header}}}`;
