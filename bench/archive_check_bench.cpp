@@ -116,15 +116,6 @@ UniqueFileHandle OpenForReading(const fs::path& file) {
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
-// The check alone, through a plain file reader.
-std::optional<double> TimeCheckAlone(const fs::path& file) {
-  const auto start = Clock::now();
-  const UniqueFileHandle handle = OpenForReading(file);
-  FileArchiveReader reader(handle.Get(), fs::file_size(file));
-  if (!handle || CheckArchive(reader).verdict != ArchiveVerdict::Usable) return std::nullopt;
-  return Milliseconds(Clock::now() - start);
-}
-
 // The least any check must do: read the file once, parse the header's JSON
 // once (as the check does, in place) and SHA-256 the file data once.
 std::optional<double> TimeParseAndHash(const fs::path& file) {
@@ -178,7 +169,7 @@ int MeasureManyEntries(const std::wstring& name) {
   }
   // First, before anything else has grown the process: the check's peak.
   const PROCESS_MEMORY_COUNTERS before = MemoryCounters();
-  if (!TimeCheckAlone(file)) {
+  if (!TimeCheck(file)) {
     std::fprintf(stderr, "the check did not find %ls usable\n", file.c_str());
     return 1;
   }
@@ -190,7 +181,7 @@ int MeasureManyEntries(const std::wstring& name) {
   // Interleaved, so that a change of load meets both alike.
   std::vector<double> checks, floors;
   for (int repetition = 0; repetition < 5; ++repetition) {
-    const auto check = TimeCheckAlone(file);
+    const auto check = TimeCheck(file);
     const auto floor = TimeParseAndHash(file);
     if (!check || !floor) return 1;
     checks.push_back(*check);
@@ -252,7 +243,8 @@ int MeasureUpdateRuns() {
   std::printf("| floor: read and SHA-256 the %.0f MiB once (CNG) | %.0f ms (%.0f MiB/s) |\n", mebibytes, *floor,
               mebibytes / *floor * 1000);
   std::printf("| the check alone on the %.0f MiB archive | %.0f ms |\n", mebibytes, *check);
-  std::printf("| extra time / floor (goal: at most 1.2) | %.2f |\n", extra / *floor);
+  std::printf("| extra time / floor | %.2f |\n", extra / *floor);
+  std::printf("| large run / small run (goal: at most 1.05) | %.3f |\n", Median(largeRuns) / Median(smallRuns));
   return 0;
 }
 
