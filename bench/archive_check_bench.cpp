@@ -21,12 +21,11 @@
 #include <vector>
 
 #include "archive_check.h"
+#include "asar_header_json.h"
 #include "install_folder.h"
 #include "module_folder.h"
 #include "process_tree.h"
 #include "sha256.h"
-#include "unique_handle.h"
-#include "archive_check.h"
 #include "update_file.h"
 #include "updater_process.h"
 #include "windows_update_file_calls.h"
@@ -70,21 +69,26 @@ std::optional<double> TimeUpdateRun(const fs::path& archive) {
   return time;
 }
 
-// Reads the file front to back in the check's reads and hashes it whole.
-std::optional<double> TimeReadAndHash(const fs::path& file) {
-  const auto start = Clock::now();
-  const UniqueFileHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!handle) return std::nullopt;
+// Hashes the next `count` bytes of the open file, in the check's reads.
+bool HashNext(UpdateFileCalls& file, std::uint64_t count) {
   const Sha256Algorithm algorithm;
   Sha256 hash(algorithm);
   std::vector<std::uint8_t> buffer(kArchiveReadSize);
-  DWORD read = 0;
-  do {
-    if (!ReadFile(handle.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return std::nullopt;
-    hash.Update({buffer.data(), read});
-  } while (read > 0);
-  if (!hash.Finish()) return std::nullopt;
+  while (count > 0) {
+    const auto part = std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size())));
+    if (file.Read(part) != 0) return false;
+    hash.Update(part);
+    count -= part.size();
+  }
+  return hash.Finish().has_value();
+}
+
+// Reads the file front to back in the check's reads and hashes it whole.
+std::optional<double> TimeReadAndHash(const fs::path& file) {
+  const auto start = Clock::now();
+  WindowsUpdateFileCalls calls;
+  std::uint64_t size = 0;
+  if (calls.Open(file.wstring()) != 0 || calls.QuerySize(size) != 0 || !HashNext(calls, size)) return std::nullopt;
   return Milliseconds(Clock::now() - start);
 }
 
@@ -96,56 +100,43 @@ std::optional<double> TimeCheck(const fs::path& file) {
   return Milliseconds(Clock::now() - start);
 }
 
-class FileArchiveReader final : public ArchiveReader {
- public:
-  FileArchiveReader(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
-  std::uint64_t Size() const override { return size_; }
-  std::uint32_t Read(std::span<std::uint8_t> buffer) override {
-    DWORD read = 0;
-    if (!ReadFile(file_, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return GetLastError();
-    return read == buffer.size() ? 0 : ERROR_HANDLE_EOF;
-  }
-
- private:
-  HANDLE file_;
-  std::uint64_t size_;
+// The archive's first 16 bytes: the header's size at 4, its JSON text's length at 12.
+struct ArchivePrefix {
+  std::uint32_t headerSize = 0;
+  std::uint32_t textLength = 0;
 };
 
-UniqueFileHandle OpenForReading(const fs::path& file) {
-  return UniqueFileHandle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+std::optional<ArchivePrefix> ReadPrefix(UpdateFileCalls& file) {
+  std::uint8_t bytes[16];
+  if (file.Read(bytes) != 0) return std::nullopt;
+  const auto field = [&](int at) {
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+           std::uint32_t{bytes[at + 3]} << 24;
+  };
+  return ArchivePrefix{.headerSize = field(4), .textLength = field(12)};
 }
 
 // The least any check must do: read the file once, parse the header's JSON
 // once (as the check does, in place) and SHA-256 the file data once.
 std::optional<double> TimeParseAndHash(const fs::path& file) {
   const auto start = Clock::now();
-  const UniqueFileHandle handle = OpenForReading(file);
-  FileArchiveReader reader(handle.Get(), fs::file_size(file));
-  std::uint8_t prefix[16];
-  if (!handle || reader.Read(prefix) != 0) return std::nullopt;
-  const auto field = [&](int at) {
-    return std::uint32_t{prefix[at]} | std::uint32_t{prefix[at + 1]} << 8 | std::uint32_t{prefix[at + 2]} << 16 |
-           std::uint32_t{prefix[at + 3]} << 24;
-  };
-  std::string header(field(4) - 8 + 3, '\0');
-  if (reader.Read({reinterpret_cast<std::uint8_t*>(header.data()), header.size() - 3}) != 0) return std::nullopt;
-  header[field(12)] = '\0';
+  WindowsUpdateFileCalls calls;
+  std::uint64_t size = 0;
+  if (calls.Open(file.wstring()) != 0 || calls.QuerySize(size) != 0) return std::nullopt;
+  const auto prefix = ReadPrefix(calls);
+  if (!prefix) return std::nullopt;
+  // What follows the prefix: the rest of the header, and the parser's tail.
+  std::string header(prefix->headerSize - 8 + kHeaderJsonTail, '\0');
+  if (calls.Read({reinterpret_cast<std::uint8_t*>(header.data()), header.size() - kHeaderJsonTail}) != 0) {
+    return std::nullopt;
+  }
+  header[prefix->textLength] = '\0';
   rapidjson::InsituStringStream stream(header.data());
   rapidjson::BaseReaderHandler<> ignore;
   constexpr unsigned kFlags =
       rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
   if (rapidjson::Reader().Parse<kFlags>(stream, ignore).IsError()) return std::nullopt;
-  const Sha256Algorithm algorithm;
-  Sha256 hash(algorithm);
-  std::vector<std::uint8_t> buffer(kArchiveReadSize);
-  for (std::uint64_t left = reader.Size() - field(4) - 8; left > 0;) {
-    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
-    if (reader.Read(std::span(buffer).first(length)) != 0) return std::nullopt;
-    hash.Update(std::span(buffer).first(length));
-    left -= length;
-  }
-  if (!hash.Finish()) return std::nullopt;
+  if (!HashNext(calls, size - prefix->headerSize - 8)) return std::nullopt;
   return Milliseconds(Clock::now() - start);
 }
 
@@ -174,10 +165,12 @@ int MeasureManyEntries(const std::wstring& name) {
     return 1;
   }
   const PROCESS_MEMORY_COUNTERS after = MemoryCounters();
-  std::uint8_t prefix[8];
-  const UniqueFileHandle handle = OpenForReading(file);
-  if (!handle || FileArchiveReader(handle.Get(), bytes).Read(prefix) != 0) return 1;
-  const std::uint32_t headerSize = prefix[4] | prefix[5] << 8 | prefix[6] << 16 | std::uint32_t{prefix[7]} << 24;
+  const auto prefix = [&]() -> std::optional<ArchivePrefix> {
+    // Closed again before the timed runs, which open the file for themselves.
+    WindowsUpdateFileCalls calls;
+    return calls.Open(file.wstring()) == 0 ? ReadPrefix(calls) : std::nullopt;
+  }();
+  if (!prefix) return 1;
   // Interleaved, so that a change of load meets both alike.
   std::vector<double> checks, floors;
   for (int repetition = 0; repetition < 5; ++repetition) {
@@ -189,7 +182,7 @@ int MeasureManyEntries(const std::wstring& name) {
   }
   const double peak = Megabytes(after.PeakWorkingSetSize - std::min(after.PeakWorkingSetSize, before.WorkingSetSize));
   std::printf("| %ls | %.1f MB | %.1f MB | %.0f ms | %.0f ms | %.2f | %.1f MB |\n", name.c_str(), Megabytes(bytes),
-              Megabytes(headerSize), Median(checks), Median(floors), Median(checks) / Median(floors), peak);
+              Megabytes(prefix->headerSize), Median(checks), Median(floors), Median(checks) / Median(floors), peak);
   return 0;
 }
 

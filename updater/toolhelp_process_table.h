@@ -1,6 +1,5 @@
 #pragma once
 
-#include "process_termination.h"
 #include "system_process_table.h"
 
 // The live process list: Toolhelp snapshots and the system's own process

@@ -21,9 +21,9 @@ class Win32ProcessCalls final : public ProcessCalls {
   }
 
   CallResult<std::uint64_t> CreationTime(ProcessHandle process) override {
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetProcessTimes(AsHandle(process), &created, &exited, &kernel, &user)) return {std::nullopt, GetLastError()};
-    return {FileTimeTicks(created)};
+    const std::optional<std::uint64_t> created = ProcessCreationTime(AsHandle(process));
+    if (!created) return {std::nullopt, GetLastError()};
+    return {*created};
   }
 
   std::optional<std::uint32_t> Terminate(ProcessHandle process, std::uint32_t exitCode) override {

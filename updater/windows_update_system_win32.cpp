@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "desktop.h"
+#include "process_termination.h"
 #include "toolhelp_process_table.h"
 
 bool WindowsUpdateSystem::OpenLog(const char* fileName) { return log_.Open(fileName); }

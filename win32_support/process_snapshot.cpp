@@ -6,9 +6,13 @@
 
 static_assert(sizeof(PROCESSENTRY32W) == 568, "Process32FirstW expects the 64-bit record size");
 
+namespace {
+
 std::uint64_t FileTimeTicks(const FILETIME& time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }
+
+}  // namespace
 
 std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot() {
   std::vector<ProcessEntry> entries;

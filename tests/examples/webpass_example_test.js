@@ -23,6 +23,13 @@ function installWebpass(context, { withSteamLibrary = true } = {}) {
   return windowsProgram(context, path.join(folder, 'webpass.exe'));
 }
 
+// A program in webpass.exe's place that runs the shell commands `body`.
+function scriptedWebpass(context, body) {
+  const file = path.join(context.folder, 'webpass.sh');
+  fs.writeFileSync(file, `#!/bin/sh\n${body}\n`, { mode: 0o755 });
+  return file;
+}
+
 function steamScript(script) {
   return { ...process.env, STEAM_STANDIN_SCRIPT: script };
 }
@@ -86,17 +93,15 @@ const cases = {
   PrintsNothing: {
     wine: false,
     async run(context) {
-      const silent = path.join(context.folder, 'silent.sh');
-      fs.writeFileSync(silent, '#!/bin/sh\nexit 3\n', { mode: 0o755 });
-      await rejectsWith(getSteamTicket({ webpassPath: silent }), 'NO_RESULT', 'ended with status 3 without a result line');
+      const webpassPath = scriptedWebpass(context, 'exit 3');
+      await rejectsWith(getSteamTicket({ webpassPath }), 'NO_RESULT', 'ended with status 3 without a result line');
     },
   },
   NotAResultLine: {
     wine: false,
     async run(context) {
-      const broken = path.join(context.folder, 'broken.sh');
-      fs.writeFileSync(broken, '#!/bin/sh\necho \'{"ok":tr\'\necho "webpass: cut short" >&2\n', { mode: 0o755 });
-      await rejectsWith(getSteamTicket({ webpassPath: broken }), 'NO_RESULT', 'webpass: cut short');
+      const webpassPath = scriptedWebpass(context, 'echo \'{"ok":tr\'\necho "webpass: cut short" >&2');
+      await rejectsWith(getSteamTicket({ webpassPath }), 'NO_RESULT', 'webpass: cut short');
     },
   },
 };

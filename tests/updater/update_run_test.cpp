@@ -54,6 +54,13 @@ Calls Replacement(int failed, const Calls& then) {
 const Calls kReplacedAndRelaunched = {L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
                                       L"open ..\\ZARVEN_LAUNCHER.exe", L"log === Update completed successfully ===\n",
                                       L"close log"};
+// Replaced at once, but the shell could not start the launcher: its code is logged.
+Calls ReplacedButNotRelaunched(const std::wstring& code) {
+  return Join({kCheckedWhileSettling,
+               Replacement(0, {L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
+                               L"open ..\\ZARVEN_LAUNCHER.exe", L"log Failed to launch launcher: " + code + L"\n",
+                               L"log === Update completed successfully ===\n", L"close log"})});
+}
 const Calls kReplacementFailure = {L"release update", L"log Failed to replace app.asar after multiple attempts\n",
                                    L"close log", L"box Не удалось заменить app.asar"};
 const Calls kNotFound = {L"release update", L"log Error: app.asar.update not found!\n", L"close log",
@@ -76,19 +83,11 @@ const RunCase kRuns[] = {
      .exitStatus = 0},
     {.name = "ReplacedButTheLauncherDidNotStart",
      .script = {.launchError = 2},
-     .tail =
-         Join({kCheckedWhileSettling,
-               {L"log Replacing app.asar...\n", L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
-                L"open ..\\ZARVEN_LAUNCHER.exe", L"log Failed to launch launcher: 2\n",
-                L"log === Update completed successfully ===\n", L"close log"}}),
+     .tail = ReplacedButNotRelaunched(L"2"),
      .exitStatus = 0},
     {.name = "LaunchErrorCodeAboveTwoToTheThirtyOne",
      .script = {.launchError = 0x80070002u},
-     .tail =
-         Join({kCheckedWhileSettling,
-               {L"log Replacing app.asar...\n", L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
-                L"open ..\\ZARVEN_LAUNCHER.exe", L"log Failed to launch launcher: 2147942402\n",
-                L"log === Update completed successfully ===\n", L"close log"}}),
+     .tail = ReplacedButNotRelaunched(L"2147942402"),
      .exitStatus = 0},
     // A check longer than the pause leaves nothing of it to wait for.
     {.name = "CheckLongerThanThePause",

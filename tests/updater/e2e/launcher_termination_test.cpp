@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "install_folder.h"
+#include "process_termination.h"
 #include "process_tree.h"
 #include "toolhelp_process_table.h"
 
