@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
+#include <optional>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "archive_fixtures.h"
@@ -73,6 +74,14 @@ bool UpdaterHolds(const fs::path& update) {
   return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
+// The log's size as the folder lists it: the updater holds the log without
+// sharing, but a listing needs no open of the file.
+std::uint64_t ListedSize(const fs::path& file) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+}
+
 TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   const UpdaterInstall updaterInstall(L"--children 0 --grandchildren 0");
   const InstallFolder& install = updaterInstall.Folder();
@@ -92,33 +101,38 @@ TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
   ASSERT_TRUE(WaitUntil([&] { return UpdaterHolds(update); }, 20s)) << "the updater never held the update";
-  const auto held = std::chrono::steady_clock::now();
 
   // From here until the update is renamed, nothing may get through. Once
   // the rename is done the name is free, and the next attempt succeeds.
   std::ofstream(scratch / L"error-page.html", std::ios::binary) << kErrorPage;
   std::vector<Attack> attacks = Attacks();
   std::vector<std::string> madeWhileHeld;
-  auto letGo = std::async(std::launch::async, [&] {
-    // The attempts start as the pause ends, 2 s after the update was opened:
-    // the first two fail, and the attacks go on through their pauses.
-    std::this_thread::sleep_until(held + 2700ms);
-    scanner.Reset();
-  });
+  // The scanner lets go once the log says the replacement has begun: the
+  // attacks go on through the check, the pause and the attempts that meet
+  // the scanner, whatever pace the machine's load gives the updater.
+  const fs::path log = install.Resources() / L"updater.log";
+  const std::uint64_t logBeforeReplacing =
+      std::string_view("=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n").size();
   bool renamed = false;
-  while (!renamed && updater.IsRunning()) {
+  while (!renamed && updater.IsRunning() && DialogsOf(updater.Id()).empty()) {
+    if (scanner && ListedSize(log) >= logBeforeReplacing) scanner.Reset();
     for (Attack& attack : attacks) {
       if (!attack.attempt(update, scratch)) {
         ++attack.refused;
         continue;
       }
-      // Only the updater's rename frees the name, and it makes app.asar the update first.
-      renamed = install.Read(L"app.asar") == checked;
+      // Only the updater's rename frees the name, and it makes app.asar the
+      // update first. The renamed file cannot be read until the updater lets
+      // it go; an old archive still in place reads at once.
+      std::optional<std::string> archive;
+      EXPECT_TRUE(WaitUntil([&] { return (archive = install.Read(L"app.asar")).has_value(); }, 20s))
+          << "app.asar never became readable after " << attack.name;
+      renamed = archive == checked;
       if (!renamed) madeWhileHeld.push_back(attack.name);
       break;
     }
   }
-  letGo.get();
+  scanner.Reset();
   const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
 
   EXPECT_TRUE(madeWhileHeld.empty()) << "changed while the updater held it: " << testing::PrintToString(madeWhileHeld);
