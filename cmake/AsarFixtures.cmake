@@ -1,10 +1,10 @@
 # Test archives come from the archive tool that launchers use, at the version
-# pinned by tests/updater/asar/package-lock.json, installed into the build tree.
+# pinned by tests/updater/fixtures/asar/package-lock.json, installed into the build tree.
 # The target asar_fixtures writes them to bin/asar-fixtures, beside the test
 # programs; the smallest also go to bin/asar-fixtures/seeds for the fuzzer.
 find_program(NODE_PROGRAM node REQUIRED)
 find_program(NPM_PROGRAM npm REQUIRED)
-set(asar_sources ${PROJECT_SOURCE_DIR}/tests/updater/asar)
+set(asar_sources ${PROJECT_SOURCE_DIR}/tests/updater/fixtures/asar)
 set(asar_tool ${CMAKE_BINARY_DIR}/asar-tool)
 set(ASAR_FIXTURES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/asar-fixtures)
 set(asar_installed ${asar_tool}/node_modules/.package-lock.json)

@@ -22,6 +22,10 @@ struct HeaderLayout {
 };
 constexpr std::size_t kPrefixSize = 16;
 
+// Electron holds a file's block count in an int too; a header within the cap
+// cannot list more blocks than that (a block hash takes at least 67 bytes).
+static_assert(kMaxArchiveHeaderSize / 67 < kMaxElectronInt);
+
 std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
   return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
          std::uint32_t{bytes[3]} << 24;

@@ -3,8 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "archive_check.h"
-
 namespace {
 
 std::optional<std::uint64_t> ParseDecimal(std::string_view text) {
@@ -36,10 +34,6 @@ std::optional<Sha256Digest> ParseDigest(std::string_view hex) {
   }
   return digest;
 }
-
-// Electron holds the block count in an int too; a header within the cap
-// cannot list more blocks than that (a block hash takes at least 67 bytes).
-static_assert(kMaxArchiveHeaderSize / 67 < kMaxElectronInt);
 
 // Every block but the last is full. The archive tool also ends a file whose
 // size is a multiple of the block size (an empty file too) with the hash of
