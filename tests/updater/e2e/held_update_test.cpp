@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -74,14 +73,6 @@ bool UpdaterHolds(const fs::path& update) {
   return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-// The log's size as the folder lists it: the updater holds the log without
-// sharing, but a listing needs no open of the file.
-std::uint64_t ListedSize(const fs::path& file) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
-}
-
 TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   const UpdaterInstall updaterInstall(L"--children 0 --grandchildren 0");
   const InstallFolder& install = updaterInstall.Folder();
@@ -110,12 +101,11 @@ TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   // The scanner lets go once the log says the replacement has begun: the
   // attacks go on through the check, the pause and the attempts that meet
   // the scanner, whatever pace the machine's load gives the updater.
-  const fs::path log = install.Resources() / L"updater.log";
   const std::uint64_t logBeforeReplacing =
       std::string_view("=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n").size();
   bool renamed = false;
   while (!renamed && updater.IsRunning() && DialogsOf(updater.Id()).empty()) {
-    if (scanner && ListedSize(log) >= logBeforeReplacing) scanner.Reset();
+    if (scanner && ListedLogSize(install) >= logBeforeReplacing) scanner.Reset();
     for (Attack& attack : attacks) {
       if (!attack.attempt(update, scratch)) {
         ++attack.refused;

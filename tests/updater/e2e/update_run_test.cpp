@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "dialogs.h"
 #include "install_folder.h"
@@ -272,16 +271,14 @@ TEST_F(UpdateRunTest, KilledRunLeavesEveryLineItWrote) {
   ASSERT_TRUE(lock);
   const Process updater = StartUpdater(install_);
   ASSERT_TRUE(updater);
-  const auto firstPause = WaitUntilLogHeld(install_, 10s);
-  ASSERT_TRUE(firstPause);
-
-  // The retries run from 4 s to 6.5 s after the first pause began.
-  std::this_thread::sleep_until(*firstPause + 5s);
+  // Killed once the log shows the retries have begun, as slow as the machine may be.
+  const std::string logWhenKilled = kStartLines + "Replacing app.asar...\r\n";
+  ASSERT_TRUE(WaitUntil([&] { return ListedLogSize(install_) >= logWhenKilled.size(); }, 30s));
   ASSERT_TRUE(updater.IsRunning());
   ASSERT_TRUE(TerminateProcess(updater.Get(), 9));
   ASSERT_EQ(updater.WaitForExit(5s), 9u);
 
-  EXPECT_EQ(install_.Read(L"updater.log"), kStartLines + "Replacing app.asar...\r\n");
+  EXPECT_EQ(install_.Read(L"updater.log"), logWhenKilled);
   EXPECT_EQ(install_.Read(L"app.asar"), kOldArchive);
   EXPECT_EQ(install_.Read(L"app.asar.update"), kNewArchive);
 }

@@ -38,12 +38,30 @@ bool LogHeld(const InstallFolder& install) {
 
 std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
                                                                       std::chrono::milliseconds timeout) {
-  if (!WaitUntil([&] { return LogHeld(install); }, timeout)) {
+  // The moment before the last look that found the log free: the run opened
+  // it later, so a time measured from here is never shorter than the run's,
+  // however late a loaded machine lets this thread look again.
+  auto beforeLook = std::chrono::steady_clock::now();
+  auto notYetHeld = beforeLook;
+  if (!WaitUntil(
+          [&] {
+            beforeLook = std::chrono::steady_clock::now();
+            if (LogHeld(install)) return true;
+            notYetHeld = beforeLook;
+            return false;
+          },
+          timeout)) {
     std::fwprintf(stderr, L"waited %lld ms for an updater to hold %ls; it never did\n",
                   static_cast<long long>(timeout.count()), (install.Resources() / L"updater.log").c_str());
     return std::nullopt;
   }
-  return std::chrono::steady_clock::now();
+  return notYetHeld;
+}
+
+std::uint64_t ListedLogSize(const InstallFolder& install) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW((install.Resources() / L"updater.log").c_str(), GetFileExInfoStandard, &data)) return 0;
+  return std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
 }
 
 std::future<std::optional<std::chrono::steady_clock::time_point>> WhenWorkDone(const InstallFolder& install,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <optional>
 
@@ -33,10 +34,14 @@ class UpdaterInstall {
 void EndEverythingRunningFrom(const InstallFolder& install);
 
 // The updater creates its log without sharing and holds it so until its run
-// ends; the first moment another open is refused is the start of its first
-// pause. nullopt when that is not seen within `timeout`.
+// ends. Returns a moment before the log was taken, and so before the run's
+// first pause began; nullopt when no hold is seen within `timeout`.
 [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WaitUntilLogHeld(const InstallFolder& install,
                                                                                     std::chrono::milliseconds timeout);
+
+// The size of the run's log as its folder lists it, 0 when there is none: the
+// log cannot be opened while the run holds it, but how far it has got shows.
+[[nodiscard]] std::uint64_t ListedLogSize(const InstallFolder& install);
 
 // The moment a run's work is done: it moved the waiting update into place, or
 // it closed its log, which a failing run does before its box comes up. Free of
