@@ -129,7 +129,7 @@ check "the kit's stand-ins are the build's, its guide and wrapper the sources', 
            && cmp -s '$dist/VERSION.txt' '$zipped/testkit/VERSION.txt' && cmp -s LICENSE '$zipped/testkit/LICENSE.txt'"
 check "the kit says it is for tests only, never to ship" grep -q 'For tests only. Never ship these files' "$zipped/testkit/README.md"
 check "every kit entry is dated at the commit ($expected_time), the wrapper executable, the rest read-write for its owner" \
-  bash -c "unzip -Z -T '$dist/$testkit_zip' | awk '/^-/ { want = \$9 == \"under-wine.sh\" ? \"-rwxr-xr-x\" : \"-rw-r--r--\"
+  bash -c "unzip -Z -T '$dist/$testkit_zip' | awk '/^-/ { want = \$8 == \"under-wine.sh\" ? \"-rwxr-xr-x\" : \"-rw-r--r--\"
                                                      if (\$1 != want || \$7 != \"$expected_time\") bad = 1; n++ }
                                                 END { exit bad || n != 9 }'"
 
