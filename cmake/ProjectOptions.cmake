@@ -19,9 +19,11 @@ if(WIN32)
   target_compile_options(project_options INTERFACE -ffunction-sections -fdata-sections)
 endif()
 
-# Shipped programs carry no symbols, and no link time: the PE header's time
-# stamp (and the checksum over it) would otherwise differ on every build, so
-# nobody could rebuild a release and compare. The stamp stays 0.
+# Programs packed into a zip (the release's, and the test kit's stand-ins)
+# carry no symbols, and no link time: the PE header's time stamp (and the
+# checksum over it) would otherwise differ on every build, and symbols hold
+# the build's paths, so nobody could rebuild a zip and compare. The stamp
+# stays 0.
 function(ship_program target)
   if(WIN32)
     target_link_options(${target} PRIVATE -s LINKER:--no-insert-timestamp LINKER:--gc-sections)

@@ -3,8 +3,9 @@
 //
 //   const { getSteamTicket } = require('./webpass');
 //   try {
-//     const { steamId, ticket } = await getSteamTicket({ webpassPath });
-//     // send both to the web service, which checks the ticket with Steam
+//     const { steamId, ticket, warnings } = await getSteamTicket({ webpassPath });
+//     // log the warnings; send the rest to the web service, which checks the
+//     // ticket with Steam
 //   } catch (error) {
 //     // error.code says what happened: see WebpassError below
 //   }
@@ -40,8 +41,13 @@ const DEFAULT_TIMEOUT_MS = 60000;
 const DLL_NOT_FOUND = 0xC0000135;
 
 // Starts webpass and settles once it has ended: resolves with
-// { ok: true, steamId, ticket }, rejects with a WebpassError. Never throws,
-// also when webpass prints nothing or cannot start.
+// { ok: true, steamId, ticket, warnings }, rejects with a WebpassError. Never
+// throws, also when webpass prints nothing or cannot start.
+//
+// warnings: what webpass wrote to standard error on the way to the ticket,
+// one line each (usually none). A ticket can come with one that matters, such
+// as a STEAM_APPID that is no app id, and a ticket for app 480 instead: log
+// them.
 //
 // webpassPath: the full path of webpass.exe. Build it from the launcher's
 //   own executable (path.dirname(process.execPath) in Electron's main
@@ -94,7 +100,8 @@ function resultOf(webpassPath, timeoutMs, error, stdout, stderr) {
     }
   }
   if (result && result.ok === true && typeof result.steam_id === 'string' && typeof result.ticket === 'string') {
-    return { ok: true, steamId: result.steam_id, ticket: result.ticket };
+    const warnings = stderr === '' ? [] : stderr.split('\n').map((line) => line.trim()).filter((line) => line !== '');
+    return { ok: true, steamId: result.steam_id, ticket: result.ticket, warnings };
   }
   if (result && result.ok === false && typeof result.code === 'string') {
     throw new WebpassError(result.code, `no Steam ticket: ${result.code}${reason}`, { exitCode, stderr });

@@ -1,11 +1,13 @@
-// examples/updater.js: whole updater.exe runs under Wine in an install folder
-// with the stand-in launcher, started and read back by the example; and the
-// example's reading of logs as the updater writes them.
+// examples/updater.js: whole runs of the release's updater.exe under Wine in
+// an install folder with the test kit's stand-in launcher, started and read
+// back by the example; and the example's reading of logs as the updater
+// writes them.
 'use strict';
 
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
+const { spawn } = require('child_process');
 const { runCase, windowsProgram } = require('./case_runner');
 const { startUpdater, readUpdateOutcome, UpdaterError } = require('../../examples/updater');
 
@@ -17,18 +19,36 @@ function installFolder(context, update) {
   const resources = path.join(install, 'resources');
   fs.mkdirSync(resources, { recursive: true });
   for (const program of ['ZARVEN_LAUNCHER.exe', 'launcher_helper.exe']) {
-    fs.copyFileSync(path.join(context.bin, program), path.join(install, program));
+    fs.copyFileSync(path.join(context.testkit, program), path.join(install, program));
   }
-  fs.copyFileSync(path.join(context.bin, 'updater.exe'), path.join(resources, 'updater.exe'));
+  fs.copyFileSync(path.join(context.release, 'updater.exe'), path.join(resources, 'updater.exe'));
   fs.copyFileSync(fixture(context, 'valid-small.asar'), path.join(resources, 'app.asar'));
   if (update) fs.copyFileSync(fixture(context, update), path.join(resources, 'app.asar.update'));
   fs.writeFileSync(path.join(resources, 'updater.log'),
     '=== Updater started ===\r\nError: app.asar.update is not a usable archive!\r\n');
-  return { resources, updaterPath: windowsProgram(context, path.join(resources, 'updater.exe')) };
+  return {
+    resources,
+    updaterPath: windowsProgram(context, path.join(resources, 'updater.exe')),
+    launcherPath: windowsProgram(context, path.join(install, 'ZARVEN_LAUNCHER.exe')),
+  };
 }
 
 function fixture(context, name) {
-  return path.join(context.bin, 'asar-fixtures', name);
+  return path.join(context.fixtures, name);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The lines of a file that may not exist yet.
+function linesOf(file) {
+  return fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split('\n').filter((line) => line.trim() !== '') : [];
+}
+
+async function waitForLines(file, count, what) {
+  for (let waited = 0; linesOf(file).length < count; waited += 100) {
+    assert.ok(waited < 30000, `${what}: ${file} holds ${linesOf(file).length} lines, not ${count}`);
+    await sleep(100);
+  }
 }
 
 const read = (file) => fs.readFileSync(file);
@@ -115,6 +135,25 @@ cases.UnfinishedLogIsNoOutcome = {
     await assert.rejects(readUpdateOutcome({ resourcesFolder: context.folder, timeoutMs: 600, pollMs: 100 }),
       (error) => error instanceof UpdaterError && error.code === 'NO_OUTCOME' &&
                  error.message.includes('no outcome yet') && error.lines.length === 1);
+  },
+};
+// The kit README's launcher that keeps restarting its helpers: the updater
+// still ends the whole tree, applies the update and starts it again.
+cases.LauncherThatKeepsRestartingHelpers = {
+  wine: true,
+  async run(context) {
+    const { resources, updaterPath, launcherPath } = installFolder(context, 'valid-full.asar');
+    const pids = path.join(resources, 'launcher-pids.txt');
+    // Read by the launcher started here and by the one the updater starts.
+    process.env.STAND_IN_LAUNCHER_ARGS = '--restart-helpers 1 --pid-file launcher-pids.txt';
+    spawn(launcherPath, [], { cwd: resources, detached: true, stdio: 'ignore' }).unref();
+    await waitForLines(pids, 1, 'the launcher did not start');
+    await startUpdater({ updaterPath, resourcesFolder: resources });
+    const result = await readUpdateOutcome({ resourcesFolder: resources, timeoutMs: 60000 });
+    assert.strictEqual(result.outcome, 'UPDATED', result.lines.join('\n'));
+    assert.strictEqual(result.launcherStartError, null, result.lines.join('\n'));
+    assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture(context, 'valid-full.asar'))));
+    await waitForLines(pids, 2, 'the updater did not start the launcher again');
   },
 };
 cases.UpdaterThatCannotStart = {

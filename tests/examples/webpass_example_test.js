@@ -1,6 +1,6 @@
-// examples/webpass.js against the built webpass.exe under Wine, with the
-// stand-in steam_api64.dll scripted for each outcome: every outcome settles
-// the promise, none escapes it as an exception.
+// examples/webpass.js against the release's webpass.exe under Wine, with the
+// test kit's steam_api64.dll set for each outcome as the kit's README says:
+// every outcome settles the promise, none escapes it as an exception.
 'use strict';
 
 const assert = require('assert');
@@ -11,16 +11,24 @@ const { getSteamTicket, WebpassError } = require('../../examples/webpass');
 
 const STAND_IN_STEAM_ID = '76561197960287930';
 
-// webpass.exe copied into the case's folder, with the stand-in Steam library
-// beside it unless `withSteamLibrary` is false.
+// The release's webpass.exe copied into the case's folder, with the kit's
+// stand-in Steam library beside it unless `withSteamLibrary` is false.
 function installWebpass(context, { withSteamLibrary = true } = {}) {
   const folder = path.join(context.folder, 'Лаунчер');
   fs.mkdirSync(folder);
-  fs.copyFileSync(path.join(context.bin, 'webpass.exe'), path.join(folder, 'webpass.exe'));
+  fs.copyFileSync(path.join(context.release, 'webpass.exe'), path.join(folder, 'webpass.exe'));
   if (withSteamLibrary) {
-    fs.copyFileSync(path.join(context.bin, 'steam_api64.dll'), path.join(folder, 'steam_api64.dll'));
+    fs.copyFileSync(path.join(context.testkit, 'steam_api64.dll'), path.join(folder, 'steam_api64.dll'));
   }
   return windowsProgram(context, path.join(folder, 'webpass.exe'));
+}
+
+// The kit README's outcomes table: the example's code -> STEAM_STANDIN_SCRIPT.
+function kitOutcomeScripts(context) {
+  const readme = fs.readFileSync(path.join(context.testkit, 'README.md'), 'utf8');
+  const scripts = {};
+  for (const [, code, script] of readme.matchAll(/^\| `([A-Z_]+)` \| `([^`]*)` \|/gm)) scripts[code] = script;
+  return scripts;
 }
 
 // A program in webpass.exe's place that runs the shell commands `body`.
@@ -30,8 +38,11 @@ function scriptedWebpass(context, body) {
   return file;
 }
 
+// The environment with STEAM_STANDIN_SCRIPT set, or without it for `null`.
 function steamScript(script) {
-  return { ...process.env, STEAM_STANDIN_SCRIPT: script };
+  const env = { ...process.env, STEAM_STANDIN_SCRIPT: script };
+  if (script === null) delete env.STEAM_STANDIN_SCRIPT;
+  return env;
 }
 
 // Awaits a rejection with a WebpassError of `code` whose message has `words`.
@@ -44,24 +55,55 @@ async function rejectsWith(promise, code, words) {
   });
 }
 
-// Steam's own outcomes, each from its result line.
+// Steam's own outcomes, each from its result line, set as the kit's README
+// says.
 const steamOutcomes = {
-  NotRunning: { script: 'init=1', code: 'NOT_RUNNING', words: 'Steam did not initialise (result 1)' },
-  Offline: { script: 'logon_ms=never', code: 'OFFLINE', words: 'OFFLINE' },
-  TicketError: { script: 'result=2', code: 'TICKET_ERROR', words: 'TICKET_ERROR' },
-  TicketTimeout: { script: 'responses=0', code: 'TICKET_TIMEOUT', words: 'TICKET_TIMEOUT' },
+  NotRunning: { code: 'NOT_RUNNING', words: 'Steam did not initialise (result 1)' },
+  Offline: { code: 'OFFLINE', words: 'OFFLINE' },
+  TicketError: { code: 'TICKET_ERROR', words: 'TICKET_ERROR' },
+  TicketTimeout: { code: 'TICKET_TIMEOUT', words: 'TICKET_TIMEOUT' },
 };
+
+async function assertTicket(promise, expectedWarnings) {
+  const result = await promise;
+  assert.deepStrictEqual(Object.keys(result), ['ok', 'steamId', 'ticket', 'warnings']);
+  assert.strictEqual(result.ok, true);
+  assert.strictEqual(result.steamId, STAND_IN_STEAM_ID);
+  assert.match(result.ticket, /^[0-9a-f]{5120}$/);
+  assert.deepStrictEqual(result.warnings, expectedWarnings);
+}
 
 const cases = {
   Ticket: {
     wine: true,
     async run(context) {
       const webpassPath = installWebpass(context);
-      const result = await getSteamTicket({ webpassPath, appId: 480, identity: 'zarven-auth', env: steamScript('logon_ms=500') });
-      assert.deepStrictEqual(Object.keys(result), ['ok', 'steamId', 'ticket']);
-      assert.strictEqual(result.ok, true);
-      assert.strictEqual(result.steamId, STAND_IN_STEAM_ID);
-      assert.match(result.ticket, /^[0-9a-f]{5120}$/);
+      await assertTicket(getSteamTicket({ webpassPath, appId: 480, identity: 'zarven-auth', env: steamScript('logon_ms=500') }), []);
+    },
+  },
+  // The kit's stand-in with nothing set: Steam runs, the user is logged on,
+  // a ticket is granted.
+  TicketWithNothingSet: {
+    wine: true,
+    async run(context) {
+      const webpassPath = installWebpass(context);
+      await assertTicket(getSteamTicket({ webpassPath, env: steamScript(null) }), []);
+    },
+  },
+  // The ticket comes, but for app 480: only the warning tells the launcher.
+  MistypedAppIdWarns: {
+    wine: true,
+    async run(context) {
+      const webpassPath = installWebpass(context);
+      await assertTicket(getSteamTicket({ webpassPath, appId: '57O230', env: steamScript(null) }),
+        ['webpass: STEAM_APPID "57O230" is not an app id; using 480']);
+    },
+  },
+  KitReadmeSetsEveryOutcome: {
+    wine: false,
+    async run(context) {
+      const scripts = kitOutcomeScripts({ testkit: path.join(__dirname, '..', 'stand-ins', 'kit') });
+      assert.deepStrictEqual(Object.keys(scripts).sort(), Object.values(steamOutcomes).map(({ code }) => code).sort());
     },
   },
   NoSteamLibraryIsNoResult: {
@@ -109,8 +151,10 @@ for (const [name, outcome] of Object.entries(steamOutcomes)) {
   cases[name] = {
     wine: true,
     async run(context) {
+      const script = kitOutcomeScripts(context)[outcome.code];
+      assert.ok(script !== undefined, `the test kit's README does not say how to set ${outcome.code}`);
       const webpassPath = installWebpass(context);
-      await rejectsWith(getSteamTicket({ webpassPath, env: steamScript(outcome.script) }), outcome.code, outcome.words);
+      await rejectsWith(getSteamTicket({ webpassPath, env: steamScript(script) }), outcome.code, outcome.words);
     },
   };
 }

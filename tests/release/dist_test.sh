@@ -13,23 +13,34 @@ commit_time=$(git log -1 --format=%ct)
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target dist
 dist=$root/dist
-zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip)
+zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip | grep -v -- '-testkit-win64\.zip$')
+testkit_zip=${zip_name%-win64.zip}-testkit-win64.zip
 
 echo "== what dist/ holds"
+zipped=$(mktemp -d)
+trap 'rm -rf "$zipped"' EXIT
+zipped_guide=$zipped/guide.md
 # Every file below the folder, in a fixed order.
 listing() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort); }
 # What the zip holds besides SHA256SUMS, in its order: the programs, the guide
 # for launcher authors with its example code, the licences, the build's name.
 packed="updater.exe webpass.exe README.md examples/webpass.js examples/updater.js LICENSE.txt NOTICES.txt VERSION.txt"
-check "dist/ holds the programs, guide, examples, licences, checksums and zip" \
-  test "$(listing "$dist" | tr '\n' ' ')" = "LICENSE.txt NOTICES.txt README.md SHA256SUMS VERSION.txt examples/updater.js examples/webpass.js updater.exe webpass.exe $zip_name "
+check "dist/ holds the programs, guide, examples, licences, checksums, zip and test kit, each zip with its checksum" \
+  test "$(listing "$dist" | tr '\n' ' ')" = "$(printf '%s\n' LICENSE.txt NOTICES.txt README.md SHA256SUMS VERSION.txt \
+    examples/updater.js examples/webpass.js updater.exe webpass.exe "$zip_name" "$zip_name.sha256" \
+    "$testkit_zip" "$testkit_zip.sha256" | LC_ALL=C sort | tr '\n' ' ')"
+for zip in "$zip_name" "$testkit_zip"; do
+  check "$zip.sha256 names $zip and its SHA-256, as sha256sum -c reads it" \
+    bash -c "cd '$dist' && test \"\$(cat '$zip.sha256')\" = \"\$(sha256sum '$zip')\" && sha256sum --quiet -c '$zip.sha256'"
+done
 check "SHA256SUMS lists every other file of the zip, and they match" \
   bash -c "cd '$dist' && test \"\$(cut -c67- SHA256SUMS | tr '\n' ' ')\" = '$packed ' \
            && sha256sum --quiet -c SHA256SUMS"
 check "the zip holds those files and SHA256SUMS in a fixed order" \
   test "$(unzip -Z1 "$dist/$zip_name" | tr '\n' ' ')" = "$packed SHA256SUMS "
-check "the guide, examples and licence are the sources', the licence MIT" \
-  bash -c "cmp -s README.md '$dist/README.md' && cmp -s examples/webpass.js '$dist/examples/webpass.js' \
+tools/release-guide README.md "$zipped_guide"
+check "the guide is the README's release part, examples and licence are the sources', the licence MIT" \
+  bash -c "cmp -s '$zipped_guide' '$dist/README.md' && cmp -s examples/webpass.js '$dist/examples/webpass.js' \
            && cmp -s examples/updater.js '$dist/examples/updater.js' && cmp -s LICENSE '$dist/LICENSE.txt' \
            && head -n 1 '$dist/LICENSE.txt' | grep -qx 'MIT License'"
 check "VERSION.txt names the build ($version_name) and its commit" \
@@ -42,11 +53,9 @@ else
 fi
 # shellcheck disable=SC2053  # a pattern on the right
 check "the zip's name, $zip_name, says whether it is a release" bash -c "[[ '$zip_name' == $expected_zip ]]"
-zipped=$(mktemp -d)
-trap 'rm -rf "$zipped"' EXIT
-unzip -q "$dist/$zip_name" -d "$zipped"
+unzip -q "$dist/$zip_name" -d "$zipped/release"
 for file in $packed SHA256SUMS; do
-  check "the zip's $file is dist/'s" cmp -s "$zipped/$file" "$dist/$file"
+  check "the zip's $file is dist/'s" cmp -s "$zipped/release/$file" "$dist/$file"
 done
 # Zip times have a resolution of 2 s (zip rounds an odd second up) and no
 # time zone; the packing writes UTC.
@@ -72,6 +81,57 @@ done
 check "NOTICES.txt holds the GCC Runtime Library Exception and winpthreads' licence" \
   bash -c "grep -q 'GCC RUNTIME LIBRARY EXCEPTION' '$dist/NOTICES.txt' \
            && grep -q '^Files: mingw-w64-libraries/winpthreads/\*' '$dist/NOTICES.txt'"
+
+echo "== the guides fit their zips"
+for zip in "$zip_name" "$testkit_zip"; do
+  check "$zip: its README links only to what the zip holds, and sends nobody to tools/" \
+    tests/release/guide_check.sh "$dist/$zip"
+done
+# Guides with one fault each, packed as the release's is: the check must name it.
+mkdir "$zipped/faulty"
+cp "$dist/$zip_name" "$zipped/faulty.zip"
+# case | text that replaces the guide or is added to it | what the check names
+guide_faults=(
+  "the repository's README as it is|@README.md|links to docs/development.md"
+  "a link to a file the zip lacks|see [the licence](LICENSE) for terms|links to LICENSE, which the zip does not hold"
+  "a link to a heading the guide lacks|see [Quick start](#quick-start)|links to #quick-start, a heading it does not have"
+  "a command from tools/|run tools/demo first|mentions tools/"
+)
+for guide_fault in "${guide_faults[@]}"; do
+  IFS='|' read -r name text expected <<<"$guide_fault"
+  if [ "${text:0:1}" = @ ]; then
+    cp "${text:1}" "$zipped/faulty/README.md"
+  else
+    { cat "$dist/README.md"; printf '\n%s\n' "$text"; } >"$zipped/faulty/README.md"
+  fi
+  (cd "$zipped/faulty" && zip -q "$zipped/faulty.zip" README.md)
+  status=0
+  tests/release/guide_check.sh "$zipped/faulty.zip" >"$zipped/faulty.out" 2>&1 || status=$?
+  check "the guide check fails on $name, saying it $expected" \
+    bash -c "[ $status -ne 0 ] && grep -qF '$expected' '$zipped/faulty.out'"
+done
+
+echo "== the test kit"
+kit_files="steam_api64.dll ZARVEN_LAUNCHER.exe launcher_helper.exe under-wine.sh README.md LICENSE.txt NOTICES.txt VERSION.txt"
+check "the kit holds the stand-ins, the Wine wrapper, its guide, licences, name and checksums, in a fixed order" \
+  test "$(unzip -Z1 "$dist/$testkit_zip" | tr '\n' ' ')" = "$kit_files SHA256SUMS "
+unzip -q "$dist/$testkit_zip" -d "$zipped/testkit"
+check "the kit's SHA256SUMS lists its other files, and they match" \
+  bash -c "cd '$zipped/testkit' && test \"\$(cut -c67- SHA256SUMS | tr '\n' ' ')\" = '$kit_files ' \
+           && sha256sum --quiet -c SHA256SUMS"
+bin=$root/build/windows/bin
+check "the kit's stand-ins are the build's, its guide and wrapper the sources', its name the release's" \
+  bash -c "cmp -s '$bin/steam_api64.dll' '$zipped/testkit/steam_api64.dll' \
+           && cmp -s '$bin/ZARVEN_LAUNCHER.exe' '$zipped/testkit/ZARVEN_LAUNCHER.exe' \
+           && cmp -s '$bin/launcher_helper.exe' '$zipped/testkit/launcher_helper.exe' \
+           && cmp -s tests/stand-ins/kit/README.md '$zipped/testkit/README.md' \
+           && cmp -s tests/stand-ins/kit/under-wine.sh '$zipped/testkit/under-wine.sh' \
+           && cmp -s '$dist/VERSION.txt' '$zipped/testkit/VERSION.txt' && cmp -s LICENSE '$zipped/testkit/LICENSE.txt'"
+check "the kit says it is for tests only, never to ship" grep -q 'For tests only. Never ship these files' "$zipped/testkit/README.md"
+check "every kit entry is dated at the commit ($expected_time), the wrapper executable, the rest read-write for its owner" \
+  bash -c "unzip -Z -T '$dist/$testkit_zip' | awk '/^-/ { want = \$8 == \"under-wine.sh\" ? \"-rwxr-xr-x\" : \"-rw-r--r--\"
+                                                     if (\$1 != want || \$7 != \"$expected_time\") bad = 1; n++ }
+                                                END { exit bad || n != 9 }'"
 
 echo "== the same release from another folder"
 elsewhere=$(mktemp -d /tmp/zarven-rebuild.XXXXXX)

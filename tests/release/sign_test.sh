@@ -6,9 +6,10 @@
 source "$(dirname "$0")/checks.sh"
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target dist program_resources_tests steam_api_standin
+cmake --build --preset windows --target dist program_resources_tests
 dist=$root/dist
-zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip)
+zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip | grep -v -- '-testkit-win64\.zip$')
+testkit_zip=${zip_name%-win64.zip}-testkit-win64.zip
 bin=$root/build/windows/bin
 # A prefix of its own: these runs never meet a test run's processes. No
 # display, so a message box fails at once instead of waiting.
@@ -196,6 +197,12 @@ for program in updater.exe webpass.exe; do
     cmp -s "$work/unsigned-again-$program" "$work/unsigned/$program"
 done
 check "SHA256SUMS matches the signed programs" bash -c "cd '$signed' && sha256sum --quiet -c SHA256SUMS"
+check "the checksum beside the zip names it and verifies the signed zip, not the unsigned one" \
+  bash -c "cd '$signed' && test \"\$(cut -c67- '$zip_name.sha256')\" = '$zip_name' && sha256sum --quiet -c '$zip_name.sha256' \
+           && test \"\$(cut -c1-64 '$zip_name.sha256')\" != \"\$(sha256sum <'$work/unsigned/$zip_name' | cut -c1-64)\""
+check "the test kit and its checksum are untouched" \
+  bash -c "cmp -s '$signed/$testkit_zip' '$work/unsigned/$testkit_zip' \
+           && cmp -s '$signed/$testkit_zip.sha256' '$work/unsigned/$testkit_zip.sha256'"
 check "SHA256SUMS changed only in the programs' lines" \
   bash -c "diff <(grep -v '\.exe$' '$signed/SHA256SUMS') <(grep -v '\.exe$' '$work/unsigned/SHA256SUMS') >/dev/null \
            && ! diff -q '$signed/SHA256SUMS' '$work/unsigned/SHA256SUMS' >/dev/null"
@@ -217,7 +224,8 @@ echo "== a rebuild over a signed release says that it replaces signed programs"
 for kind in signed unsigned; do
   cp -a "$work/$kind" "$work/rebuild-over-$kind"
   tools/make-dist "$work/rebuild-over-$kind" x86_64-w64-mingw32-g++-posix 1.0.0-test 0000000000000000000000000000000000000000 \
-    "$work/unsigned/updater.exe" "$work/unsigned/webpass.exe" >/dev/null 2>"$work/rebuild-over-$kind.stderr" \
+    "$work/unsigned/updater.exe" "$work/unsigned/webpass.exe" \
+    "$bin/steam_api64.dll" "$bin/ZARVEN_LAUNCHER.exe" "$bin/launcher_helper.exe" >/dev/null 2>"$work/rebuild-over-$kind.stderr" \
     || echo "rebuilding over the $kind release failed"
 done
 check "over signed programs, it says so" grep -q 'holds signed programs; replacing them with unsigned ones' "$work/rebuild-over-signed.stderr"

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Copy this file beside a Windows program under the program's name with .sh
+# in place of .exe (webpass.sh beside webpass.exe): running the copy runs the
+# program under Wine, with the same arguments, working folder and
+# environment, and ends with its exit status. Give the copy's path where a
+# launcher's code takes the program's, as it would start the .exe on Windows.
+#
+# WINE: the Wine loader to run it with (default: wine, from PATH).
+# WINEPREFIX: the Wine prefix (default: Wine's own, ~/.wine); give each test
+# that stops processes by name a prefix of its own.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+program=$here/$(basename "$0" .sh).exe
+[ -f "$program" ] || { echo "under-wine.sh: no $program beside $0" >&2; exit 127; }
+# Wine's own diagnostics would mix with the program's standard error.
+export WINEDEBUG="${WINEDEBUG:--all}"
+exec "${WINE:-wine}" "$program" "$@"
