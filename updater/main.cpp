@@ -8,8 +8,10 @@
 int main() {
   // A parent that ignores Ctrl+C passes that on to the programs it starts;
   // Ctrl+C is how a user gives up the retries, so it is heard again here.
-  SetConsoleCtrlHandler(nullptr, FALSE);
-  SetConsoleCtrlHandler(ConsoleHandler, TRUE);
+  // Should either call fail, the update still runs; only Ctrl+C would then end
+  // it at once rather than between steps.
+  (void)SetConsoleCtrlHandler(nullptr, FALSE);
+  (void)SetConsoleCtrlHandler(ConsoleHandler, TRUE);
   try {
     WindowsUpdateSystem system;
     return RunUpdate(system);

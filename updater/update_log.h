@@ -19,7 +19,8 @@ class UpdateLog {
 
  private:
   struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    // Every line was flushed as it was written: closing has nothing left to report.
+    void operator()(std::FILE* file) const { (void)std::fclose(file); }
   };
   std::unique_ptr<std::FILE, FileCloser> file_;
 };

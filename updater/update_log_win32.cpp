@@ -12,8 +12,10 @@ bool UpdateLog::Open(const char* fileName) {
 
 void UpdateLog::Write(std::string_view line) {
   if (!file_) return;
-  std::fwrite(line.data(), 1, line.size(), file_.get());
-  std::fflush(file_.get());
+  // The log is for people reading it later, not a step of the update: a line
+  // that cannot be written does not stop the run.
+  (void)std::fwrite(line.data(), 1, line.size(), file_.get());
+  (void)std::fflush(file_.get());
 }
 
 void UpdateLog::Close() { file_.reset(); }

@@ -24,7 +24,10 @@ std::optional<std::string> ToUtf8(const std::wstring& text) {
     return std::nullopt;  // an unpaired surrogate
   }
   std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength, utf8.data(), length, nullptr, nullptr);
+  if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength, utf8.data(), length, nullptr,
+                          nullptr) != length) {
+    return std::nullopt;
+  }
   return utf8;
 }
 

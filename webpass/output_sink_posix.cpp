@@ -42,7 +42,7 @@ class DescriptorSink final : public OutputSink {
 OutputSink& StandardOutput() {
   static DescriptorSink sink = [] {
     // A reader that went away must show up as EPIPE, not end the process.
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);  // SIG_ERR only for a signal number that does not exist
     return DescriptorSink(STDOUT_FILENO);
   }();
   return sink;

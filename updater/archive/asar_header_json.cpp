@@ -2,7 +2,7 @@
 
 #include <rapidjson/reader.h>
 
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -38,7 +38,7 @@ class WalkEvents {
 
 bool ParseHeaderJson(std::string& text, AsarEntryWalk& walk) {
   // In-place parsing ends at the first NUL, which no JSON text holds.
-  if (std::memchr(text.data(), 0, text.size()) != nullptr) return false;
+  if (text.find('\0') != std::string::npos) return false;
   // RapidJSON 1.1 checks a multi-byte UTF-8 sequence before it looks for the
   // end of the text: a lead byte at the very end makes it read up to three
   // bytes past the terminating NUL, which must still be ours.

@@ -20,7 +20,7 @@ inline constexpr Sha256Digest kSha256OfNothing = {
 class Sha256Algorithm {
  public:
   Sha256Algorithm();
-  ~Sha256Algorithm();
+  ~Sha256Algorithm();  // NOLINT(performance-trivially-destructible): the Windows one closes the provider
   Sha256Algorithm(const Sha256Algorithm&) = delete;
   Sha256Algorithm& operator=(const Sha256Algorithm&) = delete;
 

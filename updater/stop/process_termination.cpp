@@ -62,6 +62,7 @@ class TreeTermination {
 
   // Descendants before their parent. Once the stop flag is set, the children
   // not yet visited are left, but the processes on the current path still end.
+  // NOLINTNEXTLINE(misc-no-recursion): each process is walked once, so the depth stays within the table
   void Terminate(const ProcessEntry& root) {
     if (IsSpared(root)) return;
     // Reused identifiers can form a cycle; each process is walked once.

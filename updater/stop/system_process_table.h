@@ -12,7 +12,7 @@
 class SystemProcessTable : public ProcessTable {
  public:
   explicit SystemProcessTable(ProcessCalls& calls) : calls_(calls) {}
-  ~SystemProcessTable() override { ReleaseEnded(); }
+  ~SystemProcessTable() override { SystemProcessTable::ReleaseEnded(); }
   SystemProcessTable(const SystemProcessTable&) = delete;
   SystemProcessTable& operator=(const SystemProcessTable&) = delete;
 

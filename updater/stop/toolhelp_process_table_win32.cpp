@@ -7,6 +7,7 @@
 
 namespace {
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the portable seam carries handles as integers
 HANDLE AsHandle(ProcessHandle process) { return reinterpret_cast<HANDLE>(process); }
 
 class Win32ProcessCalls final : public ProcessCalls {

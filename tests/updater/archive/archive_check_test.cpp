@@ -309,17 +309,18 @@ TEST(ArchiveCheck, ReadsOnceFrontToBackInBoundedReads) {
   ASSERT_EQ(CheckArchive(reader).verdict, ArchiveVerdict::Usable);
   // The reader serves bytes in order only: having served all of them, each was read once.
   EXPECT_EQ(reader.Position(), full.size());
-  const std::uint32_t headerString = static_cast<std::uint8_t>(full[12]) | static_cast<std::uint8_t>(full[13]) << 8 |
-                                     static_cast<std::uint8_t>(full[14]) << 16;
+  // Unsigned before the shifts: a byte promotes to int.
+  const auto byteAt = [](const std::string& bytes, std::size_t index) -> std::uint32_t {
+    return static_cast<std::uint8_t>(bytes[index]);
+  };
+  const std::uint32_t headerString = byteAt(full, 12) | byteAt(full, 13) << 8 | byteAt(full, 14) << 16;
   EXPECT_LE(reader.LargestRead(), std::max<std::size_t>(headerString, kArchiveReadSize));
 
   // Without hashes to compare, nothing past the header needs reading.
   const std::string unhashed = ReadArchiveFixture("valid-no-integrity.asar");
   MemoryArchiveReader headerOnly(unhashed);
   ASSERT_EQ(CheckArchive(headerOnly).verdict, ArchiveVerdict::Usable);
-  const std::size_t headerEnd =
-      8 + (static_cast<std::uint8_t>(unhashed[4]) | static_cast<std::uint8_t>(unhashed[5]) << 8 |
-           static_cast<std::uint8_t>(unhashed[6]) << 16);
+  const std::size_t headerEnd = 8 + (byteAt(unhashed, 4) | byteAt(unhashed, 5) << 8 | byteAt(unhashed, 6) << 16);
   EXPECT_EQ(headerOnly.Position(), headerEnd);
 }
 
