@@ -24,7 +24,8 @@ function(add_project_test target)
     if(ARG_OWN_WINE_PREFIX)
       set(own_prefix OWN_PREFIX)
       # A prefix of its own starts a server and Wine's system processes too.
-      list(APPEND ARG_PROPERTIES PROCESSORS 2)
+      # Tests that need one are whole runs (labelled so; see tools/test).
+      list(APPEND ARG_PROPERTIES PROCESSORS 2 LABELS whole_run)
     endif()
     wine_test_command(emulator TIME_LIMIT ${ARG_TIME_LIMIT} ${own_prefix})
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${emulator})
