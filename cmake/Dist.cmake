@@ -3,7 +3,12 @@
 # tree's dist/ folder, with the test kit's zip beside it. The same commit gives
 # the same bytes on any machine with the same toolchain (tools/pack-dist).
 set(DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
-set(make_dist_arguments ${CMAKE_CXX_COMPILER} ${VERSION_NAME} ${SOURCE_COMMIT}
+# The notices follow the runtime libraries linked in: a toolchain that links
+# another compiler's (the clang one links GCC's) names that compiler.
+if(NOT MINGW_RUNTIME_COMPILER)
+  set(MINGW_RUNTIME_COMPILER ${CMAKE_CXX_COMPILER})
+endif()
+set(make_dist_arguments ${MINGW_RUNTIME_COMPILER} ${VERSION_NAME} ${SOURCE_COMMIT}
     $<TARGET_FILE:updater> $<TARGET_FILE:webpass> $<TARGET_FILE:steam_api_standin>
     $<TARGET_FILE:stand_in_launcher> $<TARGET_FILE:stand_in_launcher_helper>)
 set(dist_targets updater webpass steam_api_standin stand_in_launcher stand_in_launcher_helper)

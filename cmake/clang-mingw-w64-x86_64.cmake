@@ -40,4 +40,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${linker_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${linker_flags}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${linker_flags}")
 set(CMAKE_C_STANDARD_LIBRARIES "-lpthread")
+# Whose runtime libraries those are, for the release's notices (cmake/Dist.cmake).
+set(MINGW_RUNTIME_COMPILER ${MINGW_TRIPLE}-g++-posix)
 set(CMAKE_CXX_STANDARD_LIBRARIES "-lpthread")
