@@ -16,8 +16,8 @@ int main() {
     WindowsUpdateSystem system;
     return RunUpdate(system);
   } catch (...) {
-    // Nothing the run calls is expected to throw, but an updater that aborts
-    // would leave its caller a crash report instead of a failure status.
+    // The run reports its own exceptions; this is the last net, for one
+    // thrown while it reports, and for the system's own set-up.
     return 1;
   }
 }

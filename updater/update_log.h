@@ -1,16 +1,23 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
+#include <string>
 #include <string_view>
+
+#include "log_file_calls.h"
 
 // The run log "updater.log": plain text, one event per line, CR LF on disk.
 // Failures to write it are ignored.
 class UpdateLog {
  public:
-  // Truncates the file. Nobody else may open it while this run writes it, so a
-  // second updater started meanwhile fails here.
-  [[nodiscard]] bool Open(const char* fileName);
+  explicit UpdateLog(LogFileCalls& calls) : calls_(calls) {}
+  ~UpdateLog() { Close(); }
+  UpdateLog(const UpdateLog&) = delete;
+  UpdateLog& operator=(const UpdateLog&) = delete;
+
+  // Starts the log empty, in a file that is the log's alone. Nobody else may
+  // open it while this run writes it, so a second updater started meanwhile
+  // fails here and leaves it as it is.
+  [[nodiscard]] bool Open(const std::wstring& fileName);
   // Handed to the system at once: a run ended by a console close or a kill
   // still leaves every line written so far.
   void Write(std::string_view line);
@@ -18,9 +25,8 @@ class UpdateLog {
   void Close();
 
  private:
-  struct FileCloser {
-    // Every line was flushed as it was written: closing has nothing left to report.
-    void operator()(std::FILE* file) const { (void)std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  [[nodiscard]] bool Create(const std::wstring& fileName);
+
+  LogFileCalls& calls_;
+  bool open_ = false;
 };

@@ -1,7 +1,9 @@
 #include "update_run.h"
 
+#include <exception>
 #include <string>
 
+#include "log_line.h"
 #include "stop_flag.h"
 
 namespace {
@@ -45,29 +47,46 @@ UpdateFileStatus InspectUpdateWhileSettling(UpdateSystem& system) {
   return held ? checked : OpenAndCheck(system);
 }
 
-// A launcher process that is still ending, or a scanner reading the old
-// archive, can hold it for a moment. Ctrl+C gives up the attempts left.
-bool ReplaceArchive(UpdateSystem& system) {
-  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
-    if (g_shouldExit.load()) return false;
-    if (!system.MoveUpdateOver(kArchive)) return true;
-    system.Pause(kPauseAfterFailedReplace);
+void LogStopReport(UpdateSystem& system, const StopReport& report) {
+  for (const NotEnded& process : report.notEnded) {
+    system.WriteLog(LogLine({"Could not end process ", process.processId, " (error ", process.error, ")\n"}));
   }
-  return false;
+  if (report.waitError != 0) {
+    system.WriteLog(LogLine({"Could not wait for the ended processes (error ", report.waitError, ")\n"}));
+  }
 }
 
-}  // namespace
+// A launcher process that is still ending, or a scanner reading the old
+// archive, can hold it for a moment. Ctrl+C gives up the attempts left; an
+// update changed since its check is not tried again.
+MoveEnd ReplaceArchive(UpdateSystem& system) {
+  for (int attempt = 1; attempt <= kReplaceAttempts; ++attempt) {
+    if (g_shouldExit.load()) return MoveEnd::Failed;
+    const MoveOutcome moved = system.MoveUpdateOver(kArchive);
+    if (moved.end != MoveEnd::Failed) return moved.end;
+    system.WriteLog(LogLine({"Attempt ", static_cast<std::uint64_t>(attempt), " to replace app.asar failed (error ",
+                             moved.error, ")\n"}));
+    system.Pause(kPauseAfterFailedReplace);
+  }
+  return MoveEnd::Failed;
+}
 
-int RunUpdate(UpdateSystem& system) {
+int Run(UpdateSystem& system) {
   if (!system.OpenLog("updater.log")) {
     system.ShowError(L"Не удалось открыть лог-файл");
     return 1;
   }
   system.WriteLog("=== Updater started ===\n");
 
+  // Started in the wrong folder, it must not stop launchers it cannot update.
+  if (!system.Exists(kArchive) && !system.Exists(kUpdateArchive)) {
+    return Fail(system, "Error: neither app.asar nor app.asar.update is here, no process stopped!\n",
+                L"Файл обновления не найден");
+  }
+
   system.WriteLog("Killing ZARVEN_LAUNCHER.exe...\n");
   system.Pause(kSettle);
-  system.StopProcessTrees(kLauncherImageName);
+  LogStopReport(system, system.StopProcessTrees(kLauncherImageName));
 
   const UpdateFileStatus update = InspectUpdateWhileSettling(system);
   switch (update.state) {
@@ -76,22 +95,50 @@ int RunUpdate(UpdateSystem& system) {
     case UpdateFileState::Unusable:
       return Fail(system, "Error: app.asar.update is not a usable archive!\n", L"Файл обновления повреждён");
     case UpdateFileState::Unreadable:
-      return Fail(system, "Error: app.asar.update cannot be read (error " + std::to_string(update.error) + ")!\n",
+      return Fail(system, LogLine({"Error: app.asar.update cannot be read (error ", update.error, ")!\n"}),
                   L"Не удалось прочитать файл обновления");
     case UpdateFileState::Usable:
       break;
   }
 
   system.WriteLog("Replacing app.asar...\n");
-  if (!ReplaceArchive(system)) {
-    return Fail(system, "Failed to replace app.asar after multiple attempts\n", L"Не удалось заменить app.asar");
+  switch (ReplaceArchive(system)) {
+    case MoveEnd::Moved:
+      break;
+    case MoveEnd::Failed:
+      return Fail(system, "Failed to replace app.asar after multiple attempts\n", L"Не удалось заменить app.asar");
+    case MoveEnd::Changed:
+      return Fail(system, "Error: app.asar.update changed after it was checked!\n", L"Файл обновления повреждён");
   }
 
   system.WriteLog("Launching ZARVEN_LAUNCHER.exe...\n");
   if (const auto error = system.OpenWithShell(kLauncher)) {
-    system.WriteLog("Failed to launch launcher: " + std::to_string(*error) + "\n");
+    system.WriteLog(LogLine({"Failed to launch launcher: ", *error, "\n"}));
   }
   system.WriteLog("=== Update completed successfully ===\n");
   system.CloseLog();
   return 0;
+}
+
+// However the run stops, the update is let go and the user told. A failure
+// while telling has nothing left to report to.
+int FailOnException(UpdateSystem& system, const char* what) noexcept {
+  try {
+    return Fail(system, LogLine({"Error: the update stopped on an unexpected exception (", what, ")!\n"}),
+                L"Обновление прервано из-за непредвиденной ошибки");
+  } catch (...) {
+    return 1;
+  }
+}
+
+}  // namespace
+
+int RunUpdate(UpdateSystem& system) {
+  try {
+    return Run(system);
+  } catch (const std::exception& exception) {
+    return FailOnException(system, exception.what());
+  } catch (...) {
+    return FailOnException(system, "unknown");
+  }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "process_termination.h"
 #include "update_file.h"
 
 // Everything an update run does to the machine: the run's sequence is
@@ -24,16 +25,19 @@ class UpdateSystem {
 
   [[nodiscard]] virtual std::chrono::steady_clock::time_point Now() = 0;
   virtual void Pause(std::chrono::milliseconds duration) = 0;
-  virtual void StopProcessTrees(const std::wstring& imageName) = 0;
+  // Whether anything is at `file`; true when that cannot be told.
+  [[nodiscard]] virtual bool Exists(const std::wstring& file) = 0;
+  [[nodiscard]] virtual StopReport StopProcessTrees(const std::wstring& imageName) = 0;
 
   // Opens the update and holds it, so that nobody else can change it, until
   // it is renamed or released; Usable means only "worth checking".
   [[nodiscard]] virtual UpdateFileStatus OpenUpdate(const std::wstring& file) = 0;
   // Checks the bytes of the update held open.
   [[nodiscard]] virtual UpdateFileStatus CheckUpdate() = 0;
-  // One attempt to move the update held open over `target`; the system
-  // error code when it failed, which leaves `target` as it was.
-  [[nodiscard]] virtual std::optional<std::uint32_t> MoveUpdateOver(const std::wstring& target) = 0;
+  // One attempt to move the update held open over `target`; anything but
+  // Moved leaves `target` as it was.
+  [[nodiscard]] virtual MoveOutcome MoveUpdateOver(const std::wstring& target) = 0;
+  // Lets the update go as it was found, unless it was moved.
   virtual void ReleaseUpdate() = 0;
 
   // Starts `file` through the shell; the system error code when that fails.

@@ -3,6 +3,7 @@
 #include "update_file.h"
 #include "update_log.h"
 #include "update_system.h"
+#include "windows_log_file_calls.h"
 #include "windows_update_file_calls.h"
 
 // The update run's effects on the real machine.
@@ -13,16 +14,18 @@ class WindowsUpdateSystem final : public UpdateSystem {
   void CloseLog() override;
   std::chrono::steady_clock::time_point Now() override;
   void Pause(std::chrono::milliseconds duration) override;
-  void StopProcessTrees(const std::wstring& imageName) override;
+  bool Exists(const std::wstring& file) override;
+  StopReport StopProcessTrees(const std::wstring& imageName) override;
   UpdateFileStatus OpenUpdate(const std::wstring& file) override;
   UpdateFileStatus CheckUpdate() override;
-  std::optional<std::uint32_t> MoveUpdateOver(const std::wstring& target) override;
+  MoveOutcome MoveUpdateOver(const std::wstring& target) override;
   void ReleaseUpdate() override;
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override;
   void ShowError(const wchar_t* text) override;
 
  private:
-  UpdateLog log_;
+  WindowsLogFileCalls logCalls_;
+  UpdateLog log_{logCalls_};
   WindowsUpdateFileCalls updateCalls_;
   UpdateFile update_{updateCalls_};
 };

@@ -6,7 +6,10 @@
 #include "process_termination.h"
 #include "toolhelp_process_table.h"
 
-bool WindowsUpdateSystem::OpenLog(const char* fileName) { return log_.Open(fileName); }
+// The name is ASCII.
+bool WindowsUpdateSystem::OpenLog(const char* fileName) {
+  return log_.Open(std::wstring(fileName, fileName + std::char_traits<char>::length(fileName)));
+}
 
 void WindowsUpdateSystem::WriteLog(std::string_view line) { log_.Write(line); }
 
@@ -16,16 +19,22 @@ std::chrono::steady_clock::time_point WindowsUpdateSystem::Now() { return std::c
 
 void WindowsUpdateSystem::Pause(std::chrono::milliseconds duration) { Sleep(static_cast<DWORD>(duration.count())); }
 
-void WindowsUpdateSystem::StopProcessTrees(const std::wstring& imageName) {
+bool WindowsUpdateSystem::Exists(const std::wstring& file) {
+  if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+StopReport WindowsUpdateSystem::StopProcessTrees(const std::wstring& imageName) {
   ToolhelpProcessTable table;
-  ::StopProcessTrees(table, imageName);
+  return ::StopProcessTrees(table, imageName);
 }
 
 UpdateFileStatus WindowsUpdateSystem::OpenUpdate(const std::wstring& file) { return update_.Open(file); }
 
 UpdateFileStatus WindowsUpdateSystem::CheckUpdate() { return update_.Check(); }
 
-std::optional<std::uint32_t> WindowsUpdateSystem::MoveUpdateOver(const std::wstring& target) {
+MoveOutcome WindowsUpdateSystem::MoveUpdateOver(const std::wstring& target) {
   return update_.MoveOver(target);
 }
 

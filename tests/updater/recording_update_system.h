@@ -1,5 +1,6 @@
 #pragma once
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ class RecordingUpdateSystem final : public UpdateSystem {
  public:
   struct Script {
     bool logOpens = true;
+    bool archivePresent = true;
+    bool updatePresent = true;
+    StopReport stopReport;
     UpdateFileStatus open;
     // The answer to every later open; the first answer again when not set.
     std::optional<UpdateFileStatus> openAgain;
@@ -23,6 +27,12 @@ class RecordingUpdateSystem final : public UpdateSystem {
     int failingReplaceAttempts = 0;
     // Ctrl+C comes during this attempt (counted from 1; 0: never).
     int ctrlCDuringAttempt = 0;
+    // At this attempt the update no longer has the size checked (0: never).
+    int changedAtAttempt = 0;
+    // The first call whose record starts so throws, after it is recorded:
+    // std::bad_alloc, or an int when `throwsNonStandard`.
+    std::wstring throwDuring;
+    bool throwsNonStandard = false;
     std::optional<std::uint32_t> launchError;
   };
 
@@ -41,7 +51,14 @@ class RecordingUpdateSystem final : public UpdateSystem {
     Record(L"pause " + std::to_wstring(duration.count()) + L" ms");
     now_ += duration;
   }
-  void StopProcessTrees(const std::wstring& imageName) override { Record(L"stop " + imageName); }
+  bool Exists(const std::wstring& file) override {
+    Record(L"exists " + file);
+    return file == L"app.asar" ? script_.archivePresent : script_.updatePresent;
+  }
+  StopReport StopProcessTrees(const std::wstring& imageName) override {
+    Record(L"stop " + imageName);
+    return script_.stopReport;
+  }
   UpdateFileStatus OpenUpdate(const std::wstring& file) override {
     Record(L"open update " + file);
     return opens_++ == 0 ? script_.open : script_.openAgain.value_or(script_.open);
@@ -51,12 +68,13 @@ class RecordingUpdateSystem final : public UpdateSystem {
     now_ += script_.checkTakes;
     return script_.check;
   }
-  std::optional<std::uint32_t> MoveUpdateOver(const std::wstring& target) override {
+  MoveOutcome MoveUpdateOver(const std::wstring& target) override {
     Record(L"move update over " + target);
     const int attempt = ++replaceAttempts_;
     if (attempt == script_.ctrlCDuringAttempt) g_shouldExit = true;
-    if (attempt <= script_.failingReplaceAttempts) return kSharingViolation;
-    return std::nullopt;
+    if (attempt == script_.changedAtAttempt) return {MoveEnd::Changed};
+    if (attempt <= script_.failingReplaceAttempts) return {MoveEnd::Failed, kSharingViolation};
+    return {};
   }
   void ReleaseUpdate() override { Record(L"release update"); }
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override {
@@ -68,7 +86,13 @@ class RecordingUpdateSystem final : public UpdateSystem {
  private:
   // Log lines are ASCII.
   static std::wstring Widen(std::string_view text) { return {text.begin(), text.end()}; }
-  void Record(std::wstring call) { calls.push_back(std::move(call)); }
+  void Record(std::wstring call) {
+    calls.push_back(std::move(call));
+    if (script_.throwDuring.empty() || !calls.back().starts_with(script_.throwDuring)) return;
+    script_.throwDuring.clear();
+    if (script_.throwsNonStandard) throw 1;
+    throw std::bad_alloc();
+  }
 
   Script script_;
   static constexpr std::uint32_t kSharingViolation = 32;

@@ -12,20 +12,21 @@ namespace {
 using namespace std::chrono_literals;
 using Calls = std::vector<std::wstring>;
 
+using test_support::PrintTo;
+
+// Every run in a folder that holds app.asar starts the same way.
+const Calls kStart = {
+    L"open log updater.log", L"log === Updater started ===\n", L"exists app.asar", L"log Killing ZARVEN_LAUNCHER.exe...\n",
+    L"pause 2000 ms",        L"stop ZARVEN_LAUNCHER.exe",
+};
+
 struct RunCase {
   const char* name;
   RecordingUpdateSystem::Script script;
-  Calls tail;  // the calls after the launcher was stopped
+  Calls tail;  // the calls after `head`
   int exitStatus;
   bool ctrlCBeforeTheRun = false;
-};
-
-using test_support::PrintTo;
-
-// Every run that opens its log starts the same way.
-const Calls kStart = {
-    L"open log updater.log", L"log === Updater started ===\n", L"log Killing ZARVEN_LAUNCHER.exe...\n",
-    L"pause 2000 ms",        L"stop ZARVEN_LAUNCHER.exe",
+  Calls head = kStart;
 };
 
 Calls Join(std::initializer_list<Calls> parts) {
@@ -44,8 +45,10 @@ const Calls kOpenedAgainAfterThePause = {L"open update app.asar.update", L"pause
 // followed by its pause, then `then`.
 Calls Replacement(int failed, const Calls& then) {
   Calls calls{L"log Replacing app.asar...\n"};
-  for (int attempt = 0; attempt < failed; ++attempt) {
-    calls.insert(calls.end(), {L"move update over app.asar", L"pause 500 ms"});
+  for (int attempt = 1; attempt <= failed; ++attempt) {
+    calls.insert(calls.end(), {L"move update over app.asar",
+                               L"log Attempt " + std::to_wstring(attempt) + L" to replace app.asar failed (error 32)\n",
+                               L"pause 500 ms"});
   }
   calls.insert(calls.end(), then.begin(), then.end());
   return calls;
@@ -71,6 +74,15 @@ Calls CannotBeRead(std::uint32_t error) {
   return {L"release update", L"log Error: app.asar.update cannot be read (error " + std::to_wstring(error) + L")!\n",
           L"close log", L"box Не удалось прочитать файл обновления"};
 }
+
+const Calls kChanged = {L"release update", L"log Error: app.asar.update changed after it was checked!\n",
+                        L"close log", L"box Файл обновления повреждён"};
+Calls Stopped(const std::wstring& exception) {
+  return {L"release update", L"log Error: the update stopped on an unexpected exception (" + exception + L")!\n",
+          L"close log", L"box Обновление прервано из-за непредвиденной ошибки"};
+}
+// Before the run stops anything.
+const Calls kOpenedLog = {L"open log updater.log", L"log === Updater started ===\n"};
 
 constexpr UpdateFileStatus kMissing{.state = UpdateFileState::Missing, .error = 2};
 constexpr UpdateFileStatus kHeldForWriting{.state = UpdateFileState::Unreadable, .error = 32};
@@ -152,6 +164,62 @@ const RunCase kRuns[] = {
      .script = {.failingReplaceAttempts = 5, .ctrlCDuringAttempt = 2},
      .tail = Join({kCheckedWhileSettling, Replacement(2, kReplacementFailure)}),
      .exitStatus = 1},
+    // Cut or grown after its check (Wine lets a handle with attribute rights
+    // only do it): the bytes checked are gone, so it is not tried again.
+    {.name = "UpdateChangedAfterTheCheck",
+     .script = {.changedAtAttempt = 1},
+     .tail = Join({kCheckedWhileSettling, Replacement(0, {L"move update over app.asar"}), kChanged}),
+     .exitStatus = 1},
+    {.name = "UpdateChangedAfterAFailedAttempt",
+     .script = {.failingReplaceAttempts = 5, .changedAtAttempt = 2},
+     .tail = Join({kCheckedWhileSettling, Replacement(1, {L"move update over app.asar"}), kChanged}),
+     .exitStatus = 1},
+    // Started in a folder with nothing to install, it leaves every launcher running.
+    {.name = "NothingToInstall",
+     .script = {.archivePresent = false, .updatePresent = false},
+     .tail = Join({{L"exists app.asar", L"exists app.asar.update", L"release update",
+                    L"log Error: neither app.asar nor app.asar.update is here, no process stopped!\n", L"close log",
+                    L"box Файл обновления не найден"}}),
+     .exitStatus = 1,
+     .head = kOpenedLog},
+    {.name = "OnlyTheUpdateIsThere",
+     .script = {.archivePresent = false},
+     .tail = Join({{L"exists app.asar", L"exists app.asar.update", L"log Killing ZARVEN_LAUNCHER.exe...\n",
+                    L"pause 2000 ms", L"stop ZARVEN_LAUNCHER.exe"},
+                   kCheckedWhileSettling,
+                   Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0,
+     .head = kOpenedLog},
+    {.name = "ProcessesThatCouldNotBeEndedAreLogged",
+     .script = {.stopReport = {.notEnded = {{1234, 5}, {1240, 6}}, .waitError = 6}},
+     .tail = Join({{L"log Could not end process 1234 (error 5)\n", L"log Could not end process 1240 (error 6)\n",
+                    L"log Could not wait for the ended processes (error 6)\n"},
+                   kCheckedWhileSettling,
+                   Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0},
+    // An exception from any step is a failure like the others: the update
+    // let go, a line that names it, the box.
+    {.name = "ExceptionWhileStopping",
+     .script = {.throwDuring = L"stop"},
+     .tail = Stopped(L"std::bad_alloc"),
+     .exitStatus = 1},
+    {.name = "ExceptionWhileChecking",
+     .script = {.throwDuring = L"check update"},
+     .tail = Join({{L"open update app.asar.update", L"check update"}, Stopped(L"std::bad_alloc")}),
+     .exitStatus = 1},
+    {.name = "ExceptionWhileReplacing",
+     .script = {.throwDuring = L"move update over"},
+     .tail = Join({kCheckedWhileSettling, Replacement(0, {L"move update over app.asar"}), Stopped(L"std::bad_alloc")}),
+     .exitStatus = 1},
+    {.name = "ExceptionOfNoStandardType",
+     .script = {.throwDuring = L"check update", .throwsNonStandard = true},
+     .tail = Join({{L"open update app.asar.update", L"check update"}, Stopped(L"unknown")}),
+     .exitStatus = 1},
+    {.name = "ExceptionWhileTheLogOpens",
+     .script = {.throwDuring = L"open log"},
+     .tail = Stopped(L"std::bad_alloc"),
+     .exitStatus = 1,
+     .head = {L"open log updater.log"}},
 };
 
 class UpdateRunOutcome : public testing::TestWithParam<RunCase> {
@@ -165,7 +233,7 @@ TEST_P(UpdateRunOutcome, CallsInOrderAndExitStatus) {
 
   const int status = RunUpdate(system);
 
-  EXPECT_EQ(system.calls, Join({kStart, GetParam().tail}));
+  EXPECT_EQ(system.calls, Join({GetParam().head, GetParam().tail}));
   EXPECT_EQ(status, GetParam().exitStatus);
 }
 

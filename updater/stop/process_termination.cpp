@@ -13,6 +13,8 @@ using namespace std::chrono_literals;
 
 constexpr int kMaxPasses = 10;
 constexpr auto kPauseBetweenPasses = 500ms;
+// OpenProcess's answer for an identifier no process has: gone, not refused.
+constexpr std::uint32_t kErrorNoSuchProcess = 87;  // ERROR_INVALID_PARAMETER
 
 using Snapshot = std::vector<ProcessEntry>;
 
@@ -41,8 +43,8 @@ bool RunsImage(const Snapshot& snapshot, const std::wstring& imageName) {
 class TreeTermination {
  public:
   TreeTermination(ProcessTable& table, const Snapshot& snapshot, const std::vector<std::uint32_t>& spared,
-                  std::vector<EndedProcess>& ended)
-      : table_(table), spared_(spared), ended_(ended) {
+                  std::vector<EndedProcess>& ended, StopReport& report)
+      : table_(table), spared_(spared), ended_(ended), report_(report) {
     for (const ProcessEntry& entry : snapshot) childrenOf_[entry.parentProcessId].push_back(&entry);
   }
 
@@ -60,6 +62,16 @@ class TreeTermination {
            });
   }
 
+  void NoteNotEnded(std::uint32_t processId, std::uint32_t error) {
+    for (NotEnded& noted : report_.notEnded) {
+      if (noted.processId == processId) {
+        noted.error = error;
+        return;
+      }
+    }
+    report_.notEnded.push_back({processId, error});
+  }
+
   // Descendants before their parent. Once the stop flag is set, the children
   // not yet visited are left, but the processes on the current path still end.
   // NOLINTNEXTLINE(misc-no-recursion): each process is walked once, so the depth stays within the table
@@ -73,21 +85,26 @@ class TreeTermination {
         if (g_shouldExit.load()) break;
       }
     }
-    const TerminationResult result = table_.Terminate(root).result;
+    const TerminationOutcome outcome = table_.Terminate(root);
+    const TerminationResult result = outcome.result;
     const bool ended = result == TerminationResult::Terminated || result == TerminationResult::AlreadyExited;
     // Only a listed creation time can confirm the process, so an ended one has it.
     if (ended && root.created) ended_.push_back({root.processId, *root.created});
+    if (result == TerminationResult::Unreachable && outcome.error != 0 && outcome.error != kErrorNoSuchProcess) {
+      NoteNotEnded(root.processId, outcome.error);
+    }
   }
 
  private:
   ProcessTable& table_;
   const std::vector<std::uint32_t>& spared_;
   std::vector<EndedProcess>& ended_;
+  StopReport& report_;
   std::unordered_map<std::uint32_t, std::vector<const ProcessEntry*>> childrenOf_;
   std::unordered_set<std::uint32_t> walked_;
 };
 
-void EndTrees(ProcessTable& table, const std::wstring& imageName) {
+void EndTrees(ProcessTable& table, const std::wstring& imageName, StopReport& report) {
   const std::vector<std::uint32_t> spared = table.ProcessesToSpare();
   std::vector<EndedProcess> ended;
   // The look after a pass serves as the next pass's snapshot when no pause comes between.
@@ -99,7 +116,7 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName) {
     if (!snapshot) snapshot = table.TakeSnapshot();
     if (!snapshot) return;
 
-    TreeTermination termination(table, *snapshot, spared, ended);
+    TreeTermination termination(table, *snapshot, spared, ended, report);
     std::vector<const ProcessEntry*> roots;
     for (const ProcessEntry& entry : *snapshot) {
       const bool wanted = SameImageName(entry.imageName, imageName) || termination.IsLeftByEndedParent(entry);
@@ -125,7 +142,9 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName) {
       if (g_shouldExit.load()) return;
     }
 
-    allGone = table.AwaitTerminated().stillExiting == 0;
+    const AwaitOutcome awaited = table.AwaitTerminated();
+    allGone = awaited.stillExiting == 0;
+    if (awaited.error != 0) report.waitError = awaited.error;
     if (pass++ == kMaxPasses) return;
     snapshot = table.TakeSnapshot();
     if (!snapshot) return;
@@ -138,7 +157,9 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName) {
 
 }  // namespace
 
-void StopProcessTrees(ProcessTable& table, const std::wstring& imageName) {
-  EndTrees(table, imageName);
+StopReport StopProcessTrees(ProcessTable& table, const std::wstring& imageName) {
+  StopReport report;
+  EndTrees(table, imageName, report);
   table.ReleaseEnded();
+  return report;
 }

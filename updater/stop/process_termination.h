@@ -1,8 +1,29 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "process_table.h"
+
+// A process the stop set out to end and could not (not ours to end, say,
+// or running elevated), with the code of the call that refused.
+struct NotEnded {
+  std::uint32_t processId = 0;
+  std::uint32_t error = 0;
+
+  friend bool operator==(const NotEnded&, const NotEnded&) = default;
+};
+
+// What the stop could not do, for the log: otherwise a launcher that could
+// not be ended shows only as an archive that cannot be replaced.
+struct StopReport {
+  // Each process once, with the code of its last refusal, in the order first refused.
+  std::vector<NotEnded> notEnded;
+  std::uint32_t waitError = 0;  // the code of the last wait that failed; 0 when none did
+
+  friend bool operator==(const StopReport&, const StopReport&) = default;
+};
 
 // Terminates every process tree whose root has this image name (compared
 // without regard to case), and the trees of helpers those processes started
@@ -10,4 +31,4 @@
 // It always ends: at most 10 passes, each over one snapshot of its own and
 // with one bounded wait for what it terminated, and at most two pauses after
 // each pass but the last. Every ended process stays held until it returns.
-void StopProcessTrees(ProcessTable& table, const std::wstring& imageName);
+StopReport StopProcessTrees(ProcessTable& table, const std::wstring& imageName);

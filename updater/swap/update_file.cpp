@@ -53,13 +53,19 @@ UpdateFileStatus UpdateFile::Open(const std::wstring& path) {
 // The mark would only stand in the way: the system renames such a file over
 // the archive all the same, and an archive installed read-only could not be
 // replaced by the next update.
+// Until it is installed, the mark is its owner's: a refused update gets it back.
 UpdateFileStatus UpdateFile::OpenMarkedReadOnly(const std::wstring& path, std::uint32_t attributes) {
-  attributes &= ~kFileAttributeReadOnly;
-  if (const std::uint32_t error = calls_.SetAttributes(path, attributes == 0 ? kFileAttributeNormal : attributes);
+  const std::uint32_t cleared = attributes & ~kFileAttributeReadOnly;
+  if (const std::uint32_t error = calls_.SetAttributes(path, cleared == 0 ? kFileAttributeNormal : cleared);
       error != 0) {
     return Unreadable(error);
   }
-  if (const std::uint32_t error = calls_.Open(path); error != 0) return OpenFailure(error);
+  if (const std::uint32_t error = calls_.Open(path); error != 0) {
+    // Nothing holds it: the mark goes back by name, as it was taken.
+    (void)calls_.SetAttributes(path, attributes);
+    return OpenFailure(error);
+  }
+  markedAttributes_ = attributes;
   return {};
 }
 
@@ -79,18 +85,28 @@ UpdateFileStatus UpdateFile::Check() {
   return Unreadable(check.error);
 }
 
-std::optional<std::uint32_t> UpdateFile::MoveOver(const std::wstring& target) {
-  if (!open_) return kErrorInvalidHandle;
+MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
+  if (!open_) return {MoveEnd::Failed, kErrorInvalidHandle};
+  // Sharing only reading keeps writers out on Windows, but Wine lets a
+  // handle with no more than attribute rights cut the file: the bytes
+  // checked are known only by their size.
+  std::uint64_t size = 0;
+  if (const std::uint32_t error = calls_.QuerySize(size); error != 0) return {MoveEnd::Failed, error};
+  if (size != size_) return {MoveEnd::Changed};
   // After a power cut the archive must be one of the two, whole: the data
   // is on the disk before the name points at it.
-  if (const std::uint32_t error = calls_.Flush(); error != 0) return error;
-  if (const std::uint32_t error = calls_.Rename(target); error != 0) return error;
+  if (const std::uint32_t error = calls_.Flush(); error != 0) return {MoveEnd::Failed, error};
+  if (const std::uint32_t error = calls_.Rename(target); error != 0) return {MoveEnd::Failed, error};
+  // Installed: an archive marked read-only could not be replaced by the next update.
+  markedAttributes_.reset();
   Close();
-  return std::nullopt;
+  return {};
 }
 
 void UpdateFile::Close() {
   if (!open_) return;
+  if (markedAttributes_) (void)calls_.SetOpenFileAttributes(*markedAttributes_);
+  markedAttributes_.reset();
   calls_.Close();
   open_ = false;
 }

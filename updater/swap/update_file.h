@@ -21,6 +21,20 @@ struct UpdateFileStatus {
   friend bool operator==(const UpdateFileStatus&, const UpdateFileStatus&) = default;
 };
 
+// How one attempt to install the update ended.
+enum class MoveEnd {
+  Moved,
+  Failed,   // the system refused: worth another attempt
+  Changed,  // its size is no longer the size checked: never to be installed
+};
+
+struct MoveOutcome {
+  MoveEnd end = MoveEnd::Moved;
+  std::uint32_t error = 0;  // the system's code when it Failed
+
+  friend bool operator==(const MoveOutcome&, const MoveOutcome&) = default;
+};
+
 // The update, from the open that keeps everyone else from changing it to the
 // rename that installs it: every step goes through the one open file, so the
 // bytes renamed are the bytes checked.
@@ -35,10 +49,12 @@ class UpdateFile {
   [[nodiscard]] UpdateFileStatus Open(const std::wstring& path);
   // Reads the open file once, front to back, as an archive.
   [[nodiscard]] UpdateFileStatus Check();
-  // Puts the open file's data on the disk, then renames it over `target` in
-  // its folder; the system error code when either failed, which leaves the
-  // file open and `target` as it was. Closed once it is renamed.
-  [[nodiscard]] std::optional<std::uint32_t> MoveOver(const std::wstring& target);
+  // Makes sure the open file still has the size checked, puts its data on
+  // the disk, then renames it over `target` in its folder. Anything but
+  // Moved leaves the file open and `target` as it was. Closed once it is renamed.
+  [[nodiscard]] MoveOutcome MoveOver(const std::wstring& target);
+  // Lets the file go; one that was not installed gets back a read-only mark
+  // it had.
   void Close();
 
  private:
@@ -47,4 +63,6 @@ class UpdateFile {
   UpdateFileCalls& calls_;
   bool open_ = false;
   std::uint64_t size_ = 0;
+  // The attributes it had before its read-only mark was cleared.
+  std::optional<std::uint32_t> markedAttributes_;
 };

@@ -19,6 +19,7 @@ class UpdateFileCalls {
 
   // The rest act on the open file.
   [[nodiscard]] virtual std::uint32_t QuerySize(std::uint64_t& size) = 0;
+  [[nodiscard]] virtual std::uint32_t SetOpenFileAttributes(std::uint32_t attributes) = 0;
   // Fills `buffer` with the next bytes.
   [[nodiscard]] virtual std::uint32_t Read(std::span<std::uint8_t> buffer) = 0;
   [[nodiscard]] virtual std::uint32_t Flush() = 0;

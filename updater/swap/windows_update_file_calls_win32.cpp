@@ -41,6 +41,13 @@ std::uint32_t WindowsUpdateFileCalls::QuerySize(std::uint64_t& size) {
   return 0;
 }
 
+std::uint32_t WindowsUpdateFileCalls::SetOpenFileAttributes(std::uint32_t attributes) {
+  // Times left at 0 stay as they are.
+  FILE_BASIC_INFO info{};
+  info.FileAttributes = attributes;
+  return SetFileInformationByHandle(file_.Get(), FileBasicInfo, &info, sizeof(info)) ? 0 : GetLastError();
+}
+
 std::uint32_t WindowsUpdateFileCalls::Read(std::span<std::uint8_t> buffer) {
   while (!buffer.empty()) {
     const auto request = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));

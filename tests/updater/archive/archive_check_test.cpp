@@ -164,6 +164,7 @@ std::vector<ArchiveCase> IntegrityCases() {
        Damaged},
       {"one block whose hash is not the file's", withIntegrity(kData, 0, Integrity(kData, 4 << 20, {block0})), Damaged},
       {"one block hash wrong", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block0, block2})), Damaged},
+      {"last block hash alone wrong", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block1, block0})), Damaged},
       {"a block missing", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block1})), Damaged},
       {"a block too many", withIntegrity(kData, 0, Integrity(kData, 5, {block0, block1, block2, emptyBlock})), Damaged},
       {"empty block after full blocks, as the tool writes",
@@ -180,6 +181,10 @@ std::vector<ArchiveCase> IntegrityCases() {
        withIntegrity("", kData.size(), Integrity("", 4 << 20, {emptyBlock}, block0)), Damaged},
       {"empty file at the data's end, block hash wrong",
        withIntegrity("", kData.size(), Integrity("", 4 << 20, {block0})), Damaged},
+      {"empty file with no block",
+       withIntegrity("", kData.size(),
+                     R"({"algorithm":"SHA256","hash":")" + emptyBlock + R"(","blockSize":4194304,"blocks":[]})"),
+       Damaged},
       // Electron compares the hex text it computes, which is lowercase.
       {"hash in uppercase",
        withIntegrity(kData, 0, Integrity(kData, 4 << 20, {HashHex(kData)}, Uppercase(HashHex(kData)))), Damaged},
@@ -206,6 +211,11 @@ std::vector<ArchiveCase> IntegrityCases() {
       {"two files sharing bytes, both matching",
        LayOutArchive(R"({"files":{"a":{"size":12,"offset":"0","integrity":)" + Integrity(kData, 5) +
                          R"(},"b":{"size":5,"offset":"2","integrity":)" + Integrity(kData.substr(2, 5), 4) + "}}}",
+                     data),
+       Damaged},
+      {"two files sharing bytes, the later one ending last, both matching",
+       LayOutArchive(R"({"files":{"a":{"size":5,"offset":"0","integrity":)" + Integrity(kData.substr(0, 5), 4) +
+                         R"(},"b":{"size":7,"offset":"3","integrity":)" + Integrity(kData.substr(3, 7), 4) + "}}}",
                      data),
        Damaged},
       {"an empty file where the next one starts, as the tool writes",

@@ -69,6 +69,27 @@ TEST_F(ProcessTerminationTest, HelperThatShowsOnlyAfterTheLookIsEndedToo) {
   EXPECT_EQ(table.pauses, (Pauses{500ms, 500ms}));
 }
 
+// The run logs them: otherwise a launcher it cannot end shows only as an
+// archive that cannot be replaced. A process gone before it was opened is no refusal.
+TEST_F(ProcessTerminationTest, ReportsEachProcessItCouldNotEndOnceWithItsCode) {
+  constexpr std::uint32_t kAccessDenied = 5;
+  constexpr std::uint32_t kNoSuchProcess = 87;
+  constexpr std::uint32_t kInvalidHandle = 6;
+  table.Add(kShell, 0, L"explorer.exe");
+  table.Add(100, kShell, kLauncher);
+  table.Add(101, 100, L"elevated.exe");
+  table.Add(200, kShell, kLauncher);
+  table.Add(201, 200, L"renderer.exe");
+  table.refusing = {{101, kAccessDenied}, {201, kNoSuchProcess}};
+  table.waitError = kInvalidHandle;
+
+  const StopReport report = StopProcessTrees(table, kLauncher);
+
+  EXPECT_EQ(report, (StopReport{.notEnded = {{101, kAccessDenied}}, .waitError = kInvalidHandle}));
+  EXPECT_TRUE(table.IsAlive(101));
+  EXPECT_FALSE(table.IsAlive(100));
+}
+
 TEST_F(ProcessTerminationTest, NoLauncherRunningMeansOneLookAndNoPause) {
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(300, kShell, L"notepad.exe");

@@ -25,6 +25,10 @@ class ScriptedProcessTable final : public ProcessTable {
   std::vector<Process> exitedButOpen;
   std::vector<std::uint32_t> spared{1};
   bool snapshotsFail = false;
+  // Processes that stay however often they are ended, and the code each refusal gives.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> refusing;
+  // What every wait answers as the code of a wait that failed.
+  std::uint32_t waitError = 0;
 
   std::vector<std::uint32_t> terminated;
   std::vector<std::uint32_t> held;  // ended processes the walk still holds open
@@ -93,6 +97,9 @@ class ScriptedProcessTable final : public ProcessTable {
     }
     const auto it = Find(processes, listed.processId);
     if (it == processes.end() || !it->created) return {TerminationResult::Unreachable};
+    for (const auto& [id, error] : refusing) {
+      if (id == listed.processId) return {TerminationResult::Unreachable, error};
+    }
     if (!listed.created || it->created != listed.created) return {TerminationResult::NotTheSame};
     const Process ended = *it;
     processes.erase(it);
@@ -108,9 +115,9 @@ class ScriptedProcessTable final : public ProcessTable {
     for (const Process& process : dying_) {
       if (whileDying) whileDying(process);
     }
-    if (waits <= waitsRunningOut) return {dying_.size()};
+    if (waits <= waitsRunningOut) return {dying_.size(), waitError};
     dying_.clear();
-    return {};
+    return {0, waitError};
   }
 
   void ReleaseEnded() override { held.clear(); }

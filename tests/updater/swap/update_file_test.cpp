@@ -32,6 +32,9 @@ class RecordingFileCalls final : public UpdateFileCalls {
     std::uint32_t attributes = kArchiveAttribute;
     std::uint32_t setAttributesError = 0;
     std::uint32_t sizeError = 0;
+    // What every query after the first answers, as when the file was cut meanwhile.
+    std::optional<std::uint64_t> laterSize;
+    std::uint32_t laterSizeError = 0;
     std::string data = LayOutArchive(R"({"files":{"a":{"size":5,"offset":"0"}}})", "hello");
     std::uint32_t readError = 0;  // from the first read on
     std::vector<std::uint32_t> flushes = {0};
@@ -58,8 +61,13 @@ class RecordingFileCalls final : public UpdateFileCalls {
   }
   std::uint32_t QuerySize(std::uint64_t& size) override {
     Record(L"query size");
-    size = script_.data.size();
-    return script_.sizeError;
+    const bool later = sizeQueries_++ > 0;
+    size = later && script_.laterSize ? *script_.laterSize : script_.data.size();
+    return later ? script_.laterSizeError : script_.sizeError;
+  }
+  std::uint32_t SetOpenFileAttributes(std::uint32_t attributes) override {
+    Record(L"set open file attributes " + std::to_wstring(attributes));
+    return 0;
   }
   std::uint32_t Read(std::span<std::uint8_t> buffer) override {
     if (calls.empty() || calls.back() != L"read") Record(L"read");
@@ -88,6 +96,7 @@ class RecordingFileCalls final : public UpdateFileCalls {
 
   Script script_;
   std::size_t position_ = 0;
+  int sizeQueries_ = 0;
   std::map<std::wstring, std::size_t> turns_;
 };
 
@@ -130,10 +139,17 @@ TEST(UpdateFile, OpenOutcomes) {
        {.opens = {kAccessDenied}, .attributes = kReadOnly, .setAttributesError = kAccessDenied},
        Unreadable(kAccessDenied),
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 128"}},
+      // Not held, so the mark goes back by name.
       {"read-only, then held by another program",
        {.opens = {kAccessDenied, kSharingViolation}, .attributes = kReadOnly},
        Unreadable(kSharingViolation),
-       {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen}},
+       {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, L"set attributes app.asar.update 1"}},
+      // Refused at once: it gets its mark back before it is let go.
+      {"read-only and empty",
+       {.opens = {kAccessDenied, 0}, .attributes = kReadOnly | kArchiveAttribute, .data = ""},
+       kUnusable,
+       {kOpen, kQueryAttributes, L"set attributes app.asar.update 32", kOpen, L"query size",
+        L"set open file attributes 33", L"close"}},
       {"size unknown", {.sizeError = 1117}, Unreadable(1117), {kOpen, L"query size", L"close"}},
       {"empty file", {.data = ""}, kUnusable, {kOpen, L"query size", L"close"}},
   };
@@ -175,36 +191,66 @@ TEST(UpdateFile, CheckReadsTheOpenFile) {
 struct MoveCase {
   const char* name;
   RecordingFileCalls::Script script;
-  std::vector<std::optional<std::uint32_t>> attempts;  // what each attempt gives
+  std::vector<MoveOutcome> attempts;  // what each attempt gives
   Calls afterTheCheck;
 };
 
-// Every attempt goes through the file opened and checked: nothing is opened by name again.
+constexpr MoveOutcome kMoved{};
+constexpr MoveOutcome Failed(std::uint32_t error) { return {MoveEnd::Failed, error}; }
+
+// Every attempt goes through the file opened and checked: nothing is opened
+// by name again. The file is let go as the rename succeeds, not later.
 TEST(UpdateFile, MoveOverFlushesThenRenamesTheFileChecked) {
+  const Calls attempt{L"query size", L"flush", L"rename to app.asar"};
+  const auto then = [](Calls calls, const Calls& more) {
+    calls.insert(calls.end(), more.begin(), more.end());
+    return calls;
+  };
   const MoveCase cases[] = {
-      {"first attempt", {}, {std::nullopt}, {L"flush", L"rename to app.asar", L"close"}},
+      {"first attempt", {}, {kMoved}, then(attempt, Calls{L"close"})},
       {"old archive held, then let go",
        {.renames = {kAccessDenied, 0}},
-       {kAccessDenied, std::nullopt},
-       {L"flush", L"rename to app.asar", L"flush", L"rename to app.asar", L"close"}},
+       {Failed(kAccessDenied), kMoved},
+       then(then(attempt, attempt), Calls{L"close"})},
       {"flush failed",
        {.flushes = {1784, 0}},
-       {1784, std::nullopt},
-       {L"flush", L"flush", L"rename to app.asar", L"close"}},
+       {Failed(1784), kMoved},
+       Calls{L"query size", L"flush", L"query size", L"flush", L"rename to app.asar", L"close"}},
+      {"size unknown", {.laterSizeError = 6}, {Failed(6)}, {L"query size"}},
+      // Nothing written since the check can be trusted: not flushed, not renamed.
+      {"cut after the check", {.laterSize = 100}, {{MoveEnd::Changed}}, {L"query size"}},
+      {"grown after the check", {.laterSize = 1 << 20}, {{MoveEnd::Changed}}, {L"query size"}},
+      // Installed, it keeps no read-only mark for the next update to trip on.
+      {"marked read-only",
+       {.opens = {kAccessDenied, 0}, .attributes = kReadOnly},
+       {kMoved},
+       then(attempt, Calls{L"close"})},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingFileCalls calls(c.script);
-    {
-      UpdateFile update(calls);
-      ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
-      ASSERT_EQ(update.Check(), kUsable);
-      calls.calls.clear();
+    UpdateFile update(calls);
+    ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
+    ASSERT_EQ(update.Check(), kUsable);
+    calls.calls.clear();
 
-      for (const auto& expected : c.attempts) EXPECT_EQ(update.MoveOver(L"app.asar"), expected);
-    }
+    for (const MoveOutcome& expected : c.attempts) EXPECT_EQ(update.MoveOver(L"app.asar"), expected);
+    // Before the object goes away: a handle left open here would stay on app.asar while the launcher starts.
     EXPECT_EQ(calls.calls, c.afterTheCheck);
   }
+}
+
+// An update that is not installed is let go as it was found.
+TEST(UpdateFile, ReleasedUnmovedItGetsItsReadOnlyMarkBack) {
+  RecordingFileCalls calls({.opens = {kAccessDenied, 0}, .attributes = kReadOnly | kArchiveAttribute});
+  UpdateFile update(calls);
+  ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
+  ASSERT_EQ(update.Check(), kUsable);
+  calls.calls.clear();
+
+  update.Close();
+  update.Close();
+  EXPECT_EQ(calls.calls, (Calls{L"set open file attributes 33", L"close"}));
 }
 
 TEST(UpdateFile, ClosedWhenReleasedAndNeitherCheckedNorMovedWhenNotOpen) {
@@ -213,7 +259,7 @@ TEST(UpdateFile, ClosedWhenReleasedAndNeitherCheckedNorMovedWhenNotOpen) {
     UpdateFile update(calls);
     ASSERT_EQ(update.Open(L"app.asar.update").state, UpdateFileState::Missing);
     EXPECT_EQ(update.Check(), Unreadable(kErrorInvalidHandle));
-    EXPECT_EQ(update.MoveOver(L"app.asar"), kErrorInvalidHandle);
+    EXPECT_EQ(update.MoveOver(L"app.asar"), Failed(kErrorInvalidHandle));
   }
   EXPECT_EQ(calls.calls, Calls{kOpen});
 

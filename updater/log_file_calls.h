@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What the log's decisions need to know of the file a name led to.
+struct LogFileFacts {
+  std::uint32_t attributes = 0;
+  std::uint32_t links = 0;  // names that reach the same data
+};
+
+// The Windows values the log's decisions read, spelled out so that they are
+// tested off Windows too (checked against <windows.h> where that exists).
+inline constexpr std::uint32_t kLogErrorFileNotFound = 2;
+inline constexpr std::uint32_t kLogAttributeDirectory = 0x10;
+inline constexpr std::uint32_t kLogAttributeReparsePoint = 0x400;
+
+// The system calls behind the log, one per call, each giving 0 or the
+// system's error code. The real ones hold at most one open file; a test's
+// record the calls.
+class LogFileCalls {
+ public:
+  virtual ~LogFileCalls() = default;
+
+  // Opens for writing, without sharing, the file `name` leads to, or the
+  // link itself when it is one; changes nothing.
+  [[nodiscard]] virtual std::uint32_t OpenExisting(const std::wstring& name) = 0;
+  // Creates a file at `name`, without sharing; fails when the name is taken.
+  [[nodiscard]] virtual std::uint32_t CreateNew(const std::wstring& name) = 0;
+  // Removes the name only: data other names reach stays.
+  [[nodiscard]] virtual std::uint32_t Remove(const std::wstring& name) = 0;
+
+  // The rest act on the open file.
+  [[nodiscard]] virtual std::uint32_t QueryFacts(LogFileFacts& facts) = 0;
+  // Cuts it to nothing.
+  [[nodiscard]] virtual std::uint32_t Truncate() = 0;
+  // Hands `bytes` to the system, all of them.
+  [[nodiscard]] virtual std::uint32_t Write(std::string_view bytes) = 0;
+  virtual void Close() = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// A piece of a log line: text, or a number written in decimal. Implicit, so
+// that a line reads as it is written.
+class LogPiece {
+ public:
+  LogPiece(const char* text) : text_(text) {}
+  LogPiece(std::uint64_t number) {
+    length_ = static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, number).ptr - digits_);
+  }
+  LogPiece(const LogPiece&) = delete;
+  LogPiece& operator=(const LogPiece&) = delete;
+
+  [[nodiscard]] std::string_view Text() const {
+    return text_ ? std::string_view(text_) : std::string_view(digits_, length_);
+  }
+
+ private:
+  const char* text_ = nullptr;
+  char digits_[20] = {};
+  std::size_t length_ = 0;
+};
+
+// Built out of line: each line inlined where it is written would cost the
+// program a kilobyte or more.
+[[nodiscard]] std::string LogLine(std::initializer_list<LogPiece> pieces);

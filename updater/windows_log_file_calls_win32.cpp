@@ -1,0 +1,50 @@
+#include "windows_log_file_calls.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+static_assert(kLogErrorFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(kLogAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
+static_assert(kLogAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
+
+// Without sharing: a second updater cannot open the log while this one
+// writes it. A link is opened as itself, never followed.
+std::uint32_t WindowsLogFileCalls::Open(const std::wstring& name, DWORD disposition) {
+  UniqueFileHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return GetLastError();
+  file_ = std::move(file);
+  return 0;
+}
+
+std::uint32_t WindowsLogFileCalls::OpenExisting(const std::wstring& name) { return Open(name, OPEN_EXISTING); }
+
+std::uint32_t WindowsLogFileCalls::CreateNew(const std::wstring& name) { return Open(name, CREATE_NEW); }
+
+std::uint32_t WindowsLogFileCalls::Remove(const std::wstring& name) {
+  return DeleteFileW(name.c_str()) ? 0 : GetLastError();
+}
+
+std::uint32_t WindowsLogFileCalls::QueryFacts(LogFileFacts& facts) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file_.Get(), &info)) return GetLastError();
+  facts = {.attributes = info.dwFileAttributes, .links = info.nNumberOfLinks};
+  return 0;
+}
+
+// Just opened, so at its start.
+std::uint32_t WindowsLogFileCalls::Truncate() { return SetEndOfFile(file_.Get()) ? 0 : GetLastError(); }
+
+std::uint32_t WindowsLogFileCalls::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto request = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+    if (!WriteFile(file_.Get(), bytes.data(), request, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    bytes.remove_prefix(written);
+  }
+  return 0;
+}
+
+void WindowsLogFileCalls::Close() { file_.Reset(); }
