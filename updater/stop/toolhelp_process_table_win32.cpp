@@ -4,53 +4,57 @@
 
 #include "console_host.h"
 #include "process_snapshot.h"
+#include "win32_process_calls.h"
 
 namespace {
 
 // NOLINTNEXTLINE(performance-no-int-to-ptr): the portable seam carries handles as integers
 HANDLE AsHandle(ProcessHandle process) { return reinterpret_cast<HANDLE>(process); }
 
-class Win32ProcessCalls final : public ProcessCalls {
- public:
-  std::optional<std::vector<ProcessEntry>> ListProcesses() override { return ReadProcessSnapshot(); }
+}  // namespace
 
-  CallResult<ProcessHandle> Open(std::uint32_t processId) override {
-    const HANDLE process =
-        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return {std::nullopt, GetLastError()};
-    return {reinterpret_cast<ProcessHandle>(process)};
+std::optional<std::vector<ProcessEntry>> Win32ProcessCalls::ListProcesses() { return ReadProcessSnapshot(); }
+
+CallResult<ProcessHandle> Win32ProcessCalls::Open(std::uint32_t processId) {
+  const HANDLE process =
+      OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process) return {std::nullopt, GetLastError()};
+  return {reinterpret_cast<ProcessHandle>(process)};
+}
+
+CallResult<std::uint64_t> Win32ProcessCalls::CreationTime(ProcessHandle process) {
+  const std::optional<std::uint64_t> created = ProcessCreationTime(AsHandle(process));
+  if (!created) return {std::nullopt, GetLastError()};
+  return {*created};
+}
+
+std::optional<std::uint32_t> Win32ProcessCalls::Terminate(ProcessHandle process, std::uint32_t exitCode) {
+  if (!TerminateProcess(AsHandle(process), exitCode)) return GetLastError();
+  return std::nullopt;
+}
+
+WaitResult Win32ProcessCalls::Wait(ProcessHandle process, std::chrono::milliseconds timeout) {
+  switch (WaitForSingleObject(AsHandle(process), static_cast<DWORD>(timeout.count()))) {
+    case WAIT_OBJECT_0:
+      return {WaitEnd::Gone};
+    case WAIT_TIMEOUT:
+      return {WaitEnd::TimedOut};
+    default:
+      return {WaitEnd::Failed, GetLastError()};
   }
+}
 
-  CallResult<std::uint64_t> CreationTime(ProcessHandle process) override {
-    const std::optional<std::uint64_t> created = ProcessCreationTime(AsHandle(process));
-    if (!created) return {std::nullopt, GetLastError()};
-    return {*created};
-  }
+void Win32ProcessCalls::Close(ProcessHandle process) { CloseHandle(AsHandle(process)); }
 
-  std::optional<std::uint32_t> Terminate(ProcessHandle process, std::uint32_t exitCode) override {
-    if (!TerminateProcess(AsHandle(process), exitCode)) return GetLastError();
-    return std::nullopt;
-  }
+std::chrono::milliseconds Win32ProcessCalls::Now() { return std::chrono::milliseconds(GetTickCount64()); }
 
-  WaitResult Wait(ProcessHandle process, std::chrono::milliseconds timeout) override {
-    switch (WaitForSingleObject(AsHandle(process), static_cast<DWORD>(timeout.count()))) {
-      case WAIT_OBJECT_0:
-        return {WaitEnd::Gone};
-      case WAIT_TIMEOUT:
-        return {WaitEnd::TimedOut};
-      default:
-        return {WaitEnd::Failed, GetLastError()};
-    }
-  }
+void Win32ProcessCalls::Sleep(std::chrono::milliseconds duration) { ::Sleep(static_cast<DWORD>(duration.count())); }
 
-  void Close(ProcessHandle process) override { CloseHandle(AsHandle(process)); }
+std::uint32_t Win32ProcessCalls::CurrentProcessId() { return GetCurrentProcessId(); }
 
-  std::chrono::milliseconds Now() override { return std::chrono::milliseconds(GetTickCount64()); }
-  void Sleep(std::chrono::milliseconds duration) override { ::Sleep(static_cast<DWORD>(duration.count())); }
+std::optional<std::uint32_t> Win32ProcessCalls::ConsoleHostProcessId() { return ::ConsoleHostProcessId(); }
 
-  std::uint32_t CurrentProcessId() override { return GetCurrentProcessId(); }
-  std::optional<std::uint32_t> ConsoleHostProcessId() override { return ::ConsoleHostProcessId(); }
-};
+namespace {
 
 // It holds no state, so every table can share it.
 Win32ProcessCalls g_calls;

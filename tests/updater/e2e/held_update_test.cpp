@@ -73,6 +73,17 @@ bool UpdaterHolds(const fs::path& update) {
   return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
+const std::string kReplacingLog =
+    "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n";
+
+// The log's size once it shows `attempts` failed attempts to replace app.asar:
+// each is a line of its own, written at once, and no shorter than with a
+// one-digit code.
+std::uint64_t LogSizeAfterFailedAttempts(int attempts) {
+  return kReplacingLog.size() +
+         static_cast<std::uint64_t>(attempts) * std::string_view("Attempt 1 to replace app.asar failed (error 5)\r\n").size();
+}
+
 TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   const UpdaterInstall updaterInstall(L"--children 0 --grandchildren 0");
   const InstallFolder& install = updaterInstall.Folder();
@@ -98,14 +109,20 @@ TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   std::ofstream(scratch / L"error-page.html", std::ios::binary) << kErrorPage;
   std::vector<Attack> attacks = Attacks();
   std::vector<std::string> madeWhileHeld;
-  // The scanner lets go once the log says the replacement has begun: the
-  // attacks go on through the check, the pause and the attempts that meet
-  // the scanner, whatever pace the machine's load gives the updater.
-  const std::uint64_t logBeforeReplacing =
-      std::string_view("=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n").size();
+  // The scanner lets go once the log shows two failed attempts: the attacks
+  // go on through the check, the pause and two renames refused, whatever
+  // pace the machine's load gives the updater.
   bool renamed = false;
+  // A run that neither renames nor fails would hold the update to the test's
+  // time limit: it is given up well before, and the failure says so.
+  const auto giveUp = std::chrono::steady_clock::now() + 40s;
+  bool gaveUp = false;
   while (!renamed && updater.IsRunning() && DialogsOf(updater.Id()).empty()) {
-    if (scanner && ListedLogSize(install) >= logBeforeReplacing) scanner.Reset();
+    if (std::chrono::steady_clock::now() > giveUp) {
+      gaveUp = true;
+      break;
+    }
+    if (scanner && ListedLogSize(install) >= LogSizeAfterFailedAttempts(2)) scanner.Reset();
     for (Attack& attack : attacks) {
       if (!attack.attempt(update, scratch)) {
         ++attack.refused;
@@ -122,16 +139,70 @@ TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
       break;
     }
   }
+  const bool scannerLetGo = !scanner;
   scanner.Reset();
   const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
 
+  const std::optional<std::string> finalLog = install.Read(L"updater.log");
+  ASSERT_FALSE(gaveUp) << "the update was neither renamed nor refused within 40 s; the log so far is "
+                       << ListedLogSize(install) << " bytes";
+  EXPECT_TRUE(scannerLetGo) << "the run ended before its second failed attempt:\n" << finalLog.value_or("(no log)");
   EXPECT_TRUE(madeWhileHeld.empty()) << "changed while the updater held it: " << testing::PrintToString(madeWhileHeld);
-  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(outcome.exitCode, 0u) << finalLog.value_or("(no log)");
   EXPECT_TRUE(outcome.dialogs.empty());
   EXPECT_TRUE(install.Read(L"app.asar") == checked) << "app.asar is not the update checked";
+  ASSERT_TRUE(finalLog);
+  EXPECT_TRUE(finalLog->starts_with(kReplacingLog) && finalLog->find("Attempt 2 to replace") != std::string::npos)
+      << *finalLog;
   for (const Attack& attack : attacks) {
     EXPECT_GT(attack.refused, 10) << attack.name << " was hardly tried";
   }
+}
+
+// Windows keeps writers out of a file shared for reading only, but Wine lets
+// a handle with nothing but attribute rights set its end: the size read
+// again before the rename tells, and the update is not installed.
+TEST(HeldUpdate, CutAfterItsCheckIsNotInstalled) {
+  const UpdaterInstall updaterInstall(L"--children 0 --grandchildren 0");
+  const InstallFolder& install = updaterInstall.Folder();
+  const fs::path update = install.Resources() / L"app.asar.update";
+  const std::string oldArchive = ArchiveHolding("old archive");
+  const std::string checked = ReadArchiveFixture("valid-full.asar");
+  install.Write(L"app.asar", oldArchive);
+  install.Write(L"app.asar.update", checked);
+  // Held as by a scanner, so that the first rename fails after the check.
+  UniqueFileHandle scanner(CreateFileW((install.Resources() / L"app.asar").c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(scanner);
+
+  const Process updater = StartUpdater(install);
+  ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
+  ASSERT_TRUE(WaitUntil([&] { return ListedLogSize(install) >= LogSizeAfterFailedAttempts(1); }, 30s))
+      << "the updater never failed a first attempt";
+  {
+    const UniqueFileHandle attributesOnly(CreateFileW(update.c_str(), FILE_WRITE_ATTRIBUTES,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                      OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(attributesOnly) << "error " << GetLastError();
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = 100;
+    // Windows refuses this; then the run goes on unchanged and the test shows nothing.
+    ASSERT_TRUE(SetFileInformationByHandle(attributesOnly.Get(), FileEndOfFileInfo, &end, sizeof end))
+        << "the system does not let an attribute handle cut the file: error " << GetLastError();
+  }
+  scanner.Reset();
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+
+  EXPECT_EQ(outcome.exitCode, 1u);
+  const auto finalLog = install.Read(L"updater.log");
+  ASSERT_TRUE(finalLog);
+  EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (error "));
+  EXPECT_TRUE(finalLog->ends_with(")\r\nError: app.asar.update changed after it was checked!\r\n")) << *finalLog;
+  EXPECT_TRUE(install.Read(L"app.asar") == oldArchive) << "app.asar changed";
+  EXPECT_EQ(install.Read(L"app.asar.update").value_or("").size(), 100u);
+  ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
+  ASSERT_EQ(outcome.dialogs.size(), 1u);
+  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления повреждён");
 }
 
 }  // namespace

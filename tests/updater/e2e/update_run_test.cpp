@@ -96,8 +96,19 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
   ASSERT_TRUE(firstPause) << "updater.exe never held its log";
   auto workDone = WhenWorkDone(install_, 30s);
   std::optional<std::string> logWhileBoxOpen;
-  const Outcome outcome =
-      AnswerDialogsUntilExit(updater, 30s, [&] { logWhileBoxOpen = install_.Read(L"updater.log"); });
+  // Held while the box waits, the update could be neither fetched again nor removed until the user clicks.
+  std::optional<DWORD> updateOpenError;
+  const auto openUpdateForWritingAndDeleting = [&] {
+    const UniqueFileHandle other(CreateFileW((install_.Resources() / L"app.asar.update").c_str(),
+                                             GENERIC_WRITE | DELETE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+    updateOpenError = other ? 0 : GetLastError();
+  };
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s, [&] {
+    logWhileBoxOpen = install_.Read(L"updater.log");
+    openUpdateForWritingAndDeleting();
+  });
   const auto runEnded = workDone.get();
 
   ASSERT_EQ(outcome.exitCode, run.exitCode);
@@ -122,6 +133,10 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
             run.update == Update::Empty ? fileIf(true, "")
                                         : fileIf(run.update == Update::Archive && !run.archiveReplaced, kNewArchive));
   EXPECT_EQ(fs::is_directory(install_.Resources() / L"app.asar.update"), run.update == Update::Folder);
+  if (run.updateMarkedReadOnly && !run.archiveReplaced) {
+    EXPECT_NE(GetFileAttributesW((install_.Resources() / L"app.asar.update").c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+        << "a refused update keeps its read-only mark";
+  }
   const bool relaunched = run.archiveReplaced && run.launcherPresent;
   EXPECT_EQ(RunningCopiesOf(install_.Launcher()).size(), relaunched ? 1u : 0u);
 
@@ -131,6 +146,9 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
     EXPECT_EQ(outcome.dialogs[0].caption, kCaption);
     EXPECT_EQ(outcome.dialogs[0].text, run.messageBox);
     EXPECT_EQ(logWhileBoxOpen, log) << "the log must be complete on disk while the box waits";
+    if ((run.update == Update::Archive || run.update == Update::Empty) && !run.updateMarkedReadOnly) {
+      EXPECT_EQ(updateOpenError, 0u) << "the update must be let go before the box";
+    }
   } else if (run.shellErrorDialog) {
     ASSERT_EQ(outcome.dialogs.size(), 1u);
     EXPECT_NE(outcome.dialogs[0].caption, kCaption);
@@ -173,11 +191,20 @@ INSTANTIATE_TEST_SUITE_P(
                 .updateMarkedReadOnly = true,
                 .logPattern = Literal(kSuccessLog),
                 .archiveReplaced = true},
+        // Refused, it is left as it came, mark and all.
+        RunCase{.name = "RefusedUpdateMarkedReadOnly",
+                .update = Update::Empty,
+                .updateMarkedReadOnly = true,
+                .exitCode = 1,
+                .logPattern = Literal(kStartLines + "Error: app.asar.update is not a usable archive!\r\n"),
+                .messageBox = L"Файл обновления повреждён"},
+        // Each attempt's code on a line of its own.
         RunCase{.name = "TargetLockedLongerThanTheAttempts",
                 .targetLockedThroughout = true,
                 .exitCode = 1,
-                .logPattern = Literal(
-                    kStartLines + "Replacing app.asar...\r\nFailed to replace app.asar after multiple attempts\r\n"),
+                .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n") +
+                              "(Attempt [1-5] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){5}" +
+                              Literal("Failed to replace app.asar after multiple attempts\r\n"),
                 .messageBox = L"Не удалось заменить app.asar",
                 .pauses = 6500ms},
         RunCase{.name = "LauncherMissing",
@@ -233,6 +260,27 @@ TEST_F(UpdateRunTest, EndsEveryLauncherTreeButItselfReplacesTheArchiveAndRelaunc
   EXPECT_EQ(pids, std::to_string(relaunched[0]) + "\r\n");
 }
 
+// Started where there is nothing to install (a downloads folder, a wrong
+// working folder), it must not stop the launchers that run elsewhere.
+TEST_F(UpdateRunTest, NothingToInstallStopsNoLauncher) {
+  auto launcher = StartProcessTree(install_.Launcher(), L"--children 1 --grandchildren 0", 1, install_.Resources());
+  ASSERT_TRUE(launcher);
+
+  const Process updater = StartUpdater(install_);
+  ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+
+  ASSERT_EQ(outcome.exitCode, 1u);
+  EXPECT_EQ(install_.Read(L"updater.log"),
+            "=== Updater started ===\r\n"
+            "Error: neither app.asar nor app.asar.update is here, no process stopped!\r\n");
+  EXPECT_TRUE(launcher->root.IsRunning());
+  for (const TreeMember& member : launcher->descendants) EXPECT_TRUE(member.process.IsRunning());
+  ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
+  ASSERT_EQ(outcome.dialogs.size(), 1u);
+  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления не найден");
+}
+
 // Only one updater may work in an install at a time; the log decides which.
 TEST_F(UpdateRunTest, SecondUpdaterCannotOpenTheLogAndLeavesTheFirstAlone) {
   install_.Write(L"app.asar", kOldArchive);
@@ -271,14 +319,20 @@ TEST_F(UpdateRunTest, KilledRunLeavesEveryLineItWrote) {
   ASSERT_TRUE(lock);
   const Process updater = StartUpdater(install_);
   ASSERT_TRUE(updater);
-  // Killed once the log shows the retries have begun, as slow as the machine may be.
+  // Killed once the log shows the retries have begun, as slow as the machine may be;
+  // the lines of attempts already failed may follow.
   const std::string logWhenKilled = kStartLines + "Replacing app.asar...\r\n";
   ASSERT_TRUE(WaitUntil([&] { return ListedLogSize(install_) >= logWhenKilled.size(); }, 30s));
   ASSERT_TRUE(updater.IsRunning());
   ASSERT_TRUE(TerminateProcess(updater.Get(), 9));
   ASSERT_EQ(updater.WaitForExit(5s), 9u);
 
-  EXPECT_EQ(install_.Read(L"updater.log"), logWhenKilled);
+  const auto log = install_.Read(L"updater.log");
+  ASSERT_TRUE(log);
+  // Every line whole, the attempts' included.
+  EXPECT_TRUE(std::regex_match(*log, std::regex(Literal(logWhenKilled) +
+                                                "(Attempt [1-5] to replace app\\.asar failed \\(error [0-9]+\\)\r\n)*")))
+      << *log;
   EXPECT_EQ(install_.Read(L"app.asar"), kOldArchive);
   EXPECT_EQ(install_.Read(L"app.asar.update"), kNewArchive);
 }

@@ -1,0 +1,86 @@
+// Whole runs where "updater.log" is already there and is not the log's own
+// file: a link to the archive, or to the update. The log goes into a file of
+// its own, and what the name led to stays as it was.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "dialogs.h"
+#include "install_folder.h"
+#include "named_case.h"
+#include "updater_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kOldArchive = ArchiveHolding("old archive");
+const std::string kNewArchive = ArchiveHolding("new archive");
+const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
+const std::string kSuccessLog = kStartLines +
+                                "Replacing app.asar...\r\n"
+                                "Launching ZARVEN_LAUNCHER.exe...\r\n"
+                                "=== Update completed successfully ===\r\n";
+
+struct LogFileRun {
+  const char* name;
+  bool updatePresent;
+  // Puts "updater.log" in place; true when it could.
+  std::function<bool(const InstallFolder&)> placeLog;
+  DWORD exitCode;
+  std::string log;
+};
+
+using test_support::PrintTo;
+
+bool HardLink(const InstallFolder& install, const wchar_t* target) {
+  return CreateHardLinkW((install.Resources() / L"updater.log").c_str(), (install.Resources() / target).c_str(),
+                         nullptr) != FALSE;
+}
+
+class LogFileRunTest : public testing::TestWithParam<LogFileRun> {};
+
+TEST_P(LogFileRunTest, TheLogGoesIntoAFileOfItsOwn) {
+  const LogFileRun& run = GetParam();
+  const UpdaterInstall updaterInstall(L"--children 0 --grandchildren 0");
+  const InstallFolder& install = updaterInstall.Folder();
+  install.Write(L"app.asar", kOldArchive);
+  if (run.updatePresent) install.Write(L"app.asar.update", kNewArchive);
+  ASSERT_TRUE(run.placeLog(install)) << "cannot place updater.log: error " << GetLastError();
+
+  const Process updater = StartUpdater(install);
+  ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+
+  ASSERT_EQ(outcome.exitCode, run.exitCode);
+  EXPECT_EQ(install.Read(L"updater.log"), run.log);
+  EXPECT_EQ(install.Read(L"app.asar"), run.updatePresent ? kNewArchive : kOldArchive);
+  EXPECT_FALSE(install.Read(L"app.asar.update"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LogFileRunTest,
+    testing::Values(
+        LogFileRun{"AnEarlierRunsLog", true,
+                   [](const InstallFolder& install) {
+                     install.Write(L"updater.log", "=== Updater started ===\r\nan earlier run\r\n");
+                     return true;
+                   },
+                   0, kSuccessLog},
+        // Written through, it would empty the archive and fill it with log lines.
+        LogFileRun{"HardLinkToTheArchive", true,
+                   [](const InstallFolder& install) { return HardLink(install, L"app.asar"); }, 0, kSuccessLog},
+        LogFileRun{"HardLinkToTheArchiveAndNoUpdate", false,
+                   [](const InstallFolder& install) { return HardLink(install, L"app.asar"); }, 1,
+                   kStartLines + "Error: app.asar.update not found!\r\n"},
+        // Written through, the update's bytes would become the log's.
+        LogFileRun{"HardLinkToTheUpdate", true,
+                   [](const InstallFolder& install) { return HardLink(install, L"app.asar.update"); }, 0,
+                   kSuccessLog}),
+    testing::PrintToStringParamName());
+
+}  // namespace
