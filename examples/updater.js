@@ -25,6 +25,9 @@ const OUTCOMES = [
   { outcome: 'DAMAGED', line: 'Error: app.asar.update is not a usable archive!' },
   { outcome: 'UNREADABLE', prefix: 'Error: app.asar.update cannot be read' },
   { outcome: 'NOT_REPLACED', line: 'Failed to replace app.asar after multiple attempts' },
+  { outcome: 'NO_UPDATE', line: 'Error: neither app.asar nor app.asar.update is here, no process stopped!' },
+  { outcome: 'DAMAGED', line: 'Error: app.asar.update changed after it was checked!' },
+  { outcome: 'NOT_REPLACED', prefix: 'Error: the update stopped on an unexpected exception' },
 ];
 const LAUNCH_FAILED = /^Failed to launch launcher: (\d+)$/;
 const SYSTEM_ERROR = /\(error (\d+)\)/;

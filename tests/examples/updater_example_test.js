@@ -90,7 +90,21 @@ const logs = {
     expected: { outcome: 'UPDATED', launcherStartError: 2, systemError: null },
   },
   ReplacementFailed: {
-    text: '=== Updater started ===\r\nFailed to replace app.asar after multiple attempts\r\n',
+    text: '=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n' +
+      'Attempt 1 to replace app.asar failed (error 32)\r\n' +
+      'Failed to replace app.asar after multiple attempts\r\n',
+    expected: { outcome: 'NOT_REPLACED', launcherStartError: null, systemError: null },
+  },
+  NothingToInstall: {
+    text: '=== Updater started ===\r\nError: neither app.asar nor app.asar.update is here, no process stopped!\r\n',
+    expected: { outcome: 'NO_UPDATE', launcherStartError: null, systemError: null },
+  },
+  ChangedAfterItsCheck: {
+    text: '=== Updater started ===\r\nError: app.asar.update changed after it was checked!\r\n',
+    expected: { outcome: 'DAMAGED', launcherStartError: null, systemError: null },
+  },
+  StoppedOnAnException: {
+    text: '=== Updater started ===\r\nError: the update stopped on an unexpected exception (std::bad_alloc)!\r\n',
     expected: { outcome: 'NOT_REPLACED', launcherStartError: null, systemError: null },
   },
 };
