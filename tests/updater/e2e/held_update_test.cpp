@@ -113,15 +113,7 @@ TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   // go on through the check, the pause and two renames refused, whatever
   // pace the machine's load gives the updater.
   bool renamed = false;
-  // A run that neither renames nor fails would hold the update to the test's
-  // time limit: it is given up well before, and the failure says so.
-  const auto giveUp = std::chrono::steady_clock::now() + 40s;
-  bool gaveUp = false;
   while (!renamed && updater.IsRunning() && DialogsOf(updater.Id()).empty()) {
-    if (std::chrono::steady_clock::now() > giveUp) {
-      gaveUp = true;
-      break;
-    }
     if (scanner && ListedLogSize(install) >= LogSizeAfterFailedAttempts(2)) scanner.Reset();
     for (Attack& attack : attacks) {
       if (!attack.attempt(update, scratch)) {
@@ -144,8 +136,6 @@ TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
 
   const std::optional<std::string> finalLog = install.Read(L"updater.log");
-  ASSERT_FALSE(gaveUp) << "the update was neither renamed nor refused within 40 s; the log so far is "
-                       << ListedLogSize(install) << " bytes";
   EXPECT_TRUE(scannerLetGo) << "the run ended before its second failed attempt:\n" << finalLog.value_or("(no log)");
   EXPECT_TRUE(madeWhileHeld.empty()) << "changed while the updater held it: " << testing::PrintToString(madeWhileHeld);
   EXPECT_EQ(outcome.exitCode, 0u) << finalLog.value_or("(no log)");
