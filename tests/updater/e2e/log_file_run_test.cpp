@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         LogFileRun{"HardLinkToTheUpdate", true,
                    [](const InstallFolder& install) { return HardLink(install, L"app.asar.update"); }, 0,
                    kSuccessLog}),
+    // No symbolic-link row: Wine 8's CreateSymbolicLinkW answers TRUE and
+    // creates nothing. The native log table shows a link opened as itself
+    // and replaced.
     testing::PrintToStringParamName());
 
 }  // namespace
