@@ -256,7 +256,7 @@ mkdir "$run/install"
 updater_status=0
 (cd "$run/install" && "$wine_run" ../updater.exe >/dev/null 2>&1) || updater_status=$?
 check "signed updater.exe runs, and without an update logs so and exits with 1" \
-  bash -c "[ $updater_status -eq 1 ] && grep -q 'Error: app.asar.update not found!' '$run/install/updater.log'"
+  bash -c "[ $updater_status -eq 1 ] && grep -q 'Error: neither app.asar nor app.asar.update is here, no process stopped!' '$run/install/updater.log'"
 
 if [ $failures -ne 0 ]; then
   echo "$failures signing check(s) failed"
