@@ -84,21 +84,30 @@ std::uint64_t LogSizeAfterFailedAttempts(int attempts) {
          static_cast<std::uint64_t>(attempts) * std::string_view("Attempt 1 to replace app.asar failed (error 5)\r\n").size();
 }
 
-TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
-  const UpdaterInstall updaterInstall(L"--children 0 --grandchildren 0");
-  const InstallFolder& install = updaterInstall.Folder();
+// An install with the old archive and an update large enough that its check
+// takes a while; the old archive is held, as by a scanner, so that renames
+// over it fail until the test lets go.
+class HeldUpdate : public testing::Test {
+ protected:
+  void SetUp() override {
+    install.Write(L"app.asar", oldArchive);
+    install.Write(L"app.asar.update", checked);
+    scanner = UniqueFileHandle(CreateFileW((install.Resources() / L"app.asar").c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(scanner);
+  }
+
+  const UpdaterInstall updaterInstall_{L"--children 0 --grandchildren 0"};
+  const InstallFolder& install = updaterInstall_.Folder();
   const fs::path update = install.Resources() / L"app.asar.update";
+  const std::string oldArchive = ArchiveHolding("old archive");
+  const std::string checked = ReadArchiveFixture("valid-full.asar");
+  UniqueFileHandle scanner;
+};
+
+TEST_F(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   const fs::path scratch = install.Root() / L"scratch";
   fs::create_directory(scratch);
-  const std::string oldArchive = ArchiveHolding("old archive");
-  // Large enough that its check takes a while.
-  const std::string checked = ReadArchiveFixture("valid-full.asar");
-  install.Write(L"app.asar", oldArchive);
-  install.Write(L"app.asar.update", checked);
-  // The old archive held, as by a scanner, for the first attempts to rename over it.
-  UniqueFileHandle scanner(CreateFileW((install.Resources() / L"app.asar").c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-  ASSERT_TRUE(scanner);
 
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
@@ -152,18 +161,7 @@ TEST(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
 // Windows keeps writers out of a file shared for reading only, but Wine lets
 // a handle with nothing but attribute rights set its end: the size read
 // again before the rename tells, and the update is not installed.
-TEST(HeldUpdate, CutAfterItsCheckIsNotInstalled) {
-  const UpdaterInstall updaterInstall(L"--children 0 --grandchildren 0");
-  const InstallFolder& install = updaterInstall.Folder();
-  const fs::path update = install.Resources() / L"app.asar.update";
-  const std::string oldArchive = ArchiveHolding("old archive");
-  const std::string checked = ReadArchiveFixture("valid-full.asar");
-  install.Write(L"app.asar", oldArchive);
-  install.Write(L"app.asar.update", checked);
-  // Held as by a scanner, so that the first rename fails after the check.
-  UniqueFileHandle scanner(CreateFileW((install.Resources() / L"app.asar").c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-  ASSERT_TRUE(scanner);
+TEST_F(HeldUpdate, CutAfterItsCheckIsNotInstalled) {
 
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
