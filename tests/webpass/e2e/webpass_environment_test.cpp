@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AppIdCase{"Letters", NativeFromUtf8("abc"), "480", FallbackLine("abc")},
                       AppIdCase{"LetterOForZero", NativeFromUtf8("57O230"), "480", FallbackLine("57O230")},
                       AppIdCase{"OneAboveLargest", NativeFromUtf8("4294967296"), "480", FallbackLine("4294967296")},
+                      AppIdCase{"TabAndDelete", NativeFromUtf8("5\t7\x7F"), "480", FallbackLine("5?7?")},
                       AppIdCase{"Largest", NativeFromUtf8("4294967295"), "4294967295", ""},
                       AppIdCase{"Plus", NativeFromUtf8("+7"), "7", ""},
                       AppIdCase{"LeadingZeros", NativeFromUtf8("0007"), "7", ""},
