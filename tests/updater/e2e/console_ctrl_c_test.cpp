@@ -109,7 +109,8 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
         return false;
       },
       30s));
-  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << kNoConsole;
+  // To its group alone, which it leads, as a launcher would send it.
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, updater.Id())) GTEST_SKIP() << kNoConsole;
   // The four attempts left take 2 s.
   ASSERT_LT(std::chrono::steady_clock::now() - notYetFailed, 1000ms) << "Ctrl+C came too late to find attempts left";
   const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
