@@ -244,8 +244,10 @@ TEST(SystemProcessTable, StopHoldsEveryEndedProcessUntilItReturns) {
 }
 
 // Which processes a whole stop ends over the system's calls, when the clock
-// was set back or an identifier was given to another process. The updater
-// itself is process 1.
+// was set back or an identifier was given to another process. No call reads
+// the time of day, so only the creation times show a clock set back: those
+// of processes started before the step lie after those started since. The
+// updater itself is process 1.
 TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse) {
   constexpr std::uint64_t kHour = 36'000'000'000;  // in 100 ns ticks
   constexpr std::uint64_t kMorning = 1'000 * kHour;
