@@ -67,7 +67,7 @@ class CountingProcessTable final : public ProcessTable {
     const ScopedTimer timer(counts.inAwait);
     return real_.AwaitTerminated();
   }
-  void ReleaseEnded() override { real_.ReleaseEnded(); }
+  void ReleaseHeld() override { real_.ReleaseHeld(); }
   std::vector<std::uint32_t> ProcessesToSpare() override { return real_.ProcessesToSpare(); }
   void Pause(std::chrono::milliseconds duration) override {
     ++counts.pauses;

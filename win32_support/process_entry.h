@@ -12,7 +12,8 @@ struct ProcessEntry {
   // whose identifier another one carries now.
   std::uint32_t parentProcessId = 0;
   std::wstring imageName;  // file name without folder
-  // In 100 ns ticks, comparable between processes; nullopt when the process
-  // cannot be opened to read it (gone already, or not ours to query).
+  // In 100 ns ticks of the time of day at its creation, comparable between
+  // processes created with no change of the clock between them; nullopt when
+  // it could not be read (gone already, not ours to query, or not yet held).
   std::optional<std::uint64_t> created;
 };

@@ -6,32 +6,14 @@
 
 static_assert(sizeof(PROCESSENTRY32W) == 568, "Process32FirstW expects the 64-bit record size");
 
-namespace {
-
-std::uint64_t FileTimeTicks(const FILETIME& time) {
-  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-}
-
-}  // namespace
-
 std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot() {
+  const UniqueFileHandle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
+  if (!snapshot) return std::nullopt;
   std::vector<ProcessEntry> entries;
-  FILETIME takenAt{};
-  {
-    const UniqueFileHandle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
-    if (!snapshot) return std::nullopt;
-    // Every process listed was created by now.
-    GetSystemTimePreciseAsFileTime(&takenAt);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL read = Process32FirstW(snapshot.Get(), &entry); read; read = Process32NextW(snapshot.Get(), &entry)) {
-      entries.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile, std::nullopt});
-    }
-  }
-  for (ProcessEntry& entry : entries) {
-    entry.created = ProcessCreationTime(entry.processId);
-    // Created after the snapshot: the listed process is gone and its identifier taken by another.
-    if (entry.created > FileTimeTicks(takenAt)) entry.created.reset();
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL read = Process32FirstW(snapshot.Get(), &entry); read; read = Process32NextW(snapshot.Get(), &entry)) {
+    entries.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile, std::nullopt});
   }
   return entries;
 }
@@ -45,5 +27,5 @@ std::optional<std::uint64_t> ProcessCreationTime(DWORD processId) {
 std::optional<std::uint64_t> ProcessCreationTime(HANDLE process) {
   FILETIME created{}, exited{}, kernel{}, user{};
   if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
-  return FileTimeTicks(created);
+  return (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
 }

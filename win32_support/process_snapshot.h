@@ -7,11 +7,15 @@
 
 #include "process_entry.h"
 
-// Every process of one Toolhelp snapshot, in the system's order, with the
-// creation times read right after it; nullopt when no snapshot can be taken.
+// Every process of one Toolhelp snapshot, in the system's order, without
+// creation times; nullopt when no snapshot can be taken. A creation time read
+// later by identifier may be another process's: that identifier's process may
+// have ended since, and the system may have given its identifier to another.
 [[nodiscard]] std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot();
 
-// In 100 ns ticks; nullopt when the process cannot be opened or queried.
+// In 100 ns ticks of the time of day when the process was created: moved by
+// no later change of the clock, so a time stepped back since makes it look
+// later than now. nullopt when the process cannot be opened or queried.
 [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(DWORD processId);
 // The same of an open process; on nullopt, GetLastError says why.
 [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(HANDLE process);

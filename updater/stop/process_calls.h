@@ -31,11 +31,13 @@ class ProcessCalls {
  public:
   virtual ~ProcessCalls() = default;
 
-  // A Toolhelp snapshot with creation times; nullopt when none can be taken.
+  // A Toolhelp snapshot, without creation times; nullopt when none can be taken.
   [[nodiscard]] virtual std::optional<std::vector<ProcessEntry>> ListProcesses() = 0;
+  // Opened only to query, which the system grants for most processes.
+  [[nodiscard]] virtual CallResult<ProcessHandle> OpenToQuery(std::uint32_t processId) = 0;
   // Opened to terminate, wait for and query.
   [[nodiscard]] virtual CallResult<ProcessHandle> Open(std::uint32_t processId) = 0;
-  // In 100 ns ticks, the listing's unit.
+  // In 100 ns ticks of the time of day at the process's creation.
   [[nodiscard]] virtual CallResult<std::uint64_t> CreationTime(ProcessHandle process) = 0;
   // The error code when the system refused.
   [[nodiscard]] virtual std::optional<std::uint32_t> Terminate(ProcessHandle process, std::uint32_t exitCode) = 0;

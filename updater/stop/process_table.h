@@ -12,13 +12,13 @@
 enum class TerminationResult {
   Terminated,     // ended by this call
   AlreadyExited,  // it had ended on its own, and is still the process listed
-  NotTheSame,     // its identifier names another process by now, or the listing had no time to tell: left alone
+  NotTheSame,     // not a process the latest snapshot holds (started since its listing): left to the next
   Unreachable,    // gone before it could be opened, or not ours to end
 };
 
 struct TerminationOutcome {
   TerminationResult result = TerminationResult::Unreachable;
-  // The system's code of the call that failed (open, time read, terminate); 0 when none did.
+  // The system's code of the call that failed (an open, terminate); 0 when none did.
   std::uint32_t error = 0;
 };
 
@@ -35,13 +35,14 @@ class ProcessTable {
   virtual ~ProcessTable() = default;
 
   // Every process in one snapshot, in the system's order, with creation
-  // times; nullopt when no snapshot can be taken.
+  // times; nullopt when no snapshot can be taken. The processes it lists stay
+  // held open until the next snapshot or ReleaseHeld: while a process is open,
+  // the system gives its identifier to no other.
   [[nodiscard]] virtual std::optional<std::vector<ProcessEntry>> TakeSnapshot() = 0;
 
-  // Ends the process a snapshot listed, with exit code 1, but only when the
-  // creation time read from the opened process is the listed one. A process
-  // Terminated or AlreadyExited stays open until ReleaseEnded: while it is
-  // open, the system gives its identifier to no other process.
+  // Ends, with exit code 1, the process the latest snapshot listed under this
+  // identifier, and only that one. A process Terminated or AlreadyExited
+  // stays held until ReleaseHeld.
   [[nodiscard]] virtual TerminationOutcome Terminate(const ProcessEntry& listed) = 0;
 
   // Termination completes after Terminate returns: until then a parent can
@@ -50,8 +51,8 @@ class ProcessTable {
   // exiting when it returns are waited for again by the next call.
   [[nodiscard]] virtual AwaitOutcome AwaitTerminated() = 0;
 
-  // Closes the processes held since Terminate.
-  virtual void ReleaseEnded() = 0;
+  // Closes every process held: those ended, and those of the latest snapshot.
+  virtual void ReleaseHeld() = 0;
 
   // Processes the run itself needs, never to be ended with a launcher's tree:
   // the updater, and the host of its console (ending that ends the updater).

@@ -160,6 +160,6 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName, StopReport& re
 StopReport StopProcessTrees(ProcessTable& table, const std::wstring& imageName) {
   StopReport report;
   EndTrees(table, imageName, report);
-  table.ReleaseEnded();
+  table.ReleaseHeld();
   return report;
 }

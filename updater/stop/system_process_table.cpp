@@ -10,17 +10,42 @@ constexpr auto kTerminationWait = 2000ms;
 
 }  // namespace
 
-std::optional<std::vector<ProcessEntry>> SystemProcessTable::TakeSnapshot() { return calls_.ListProcesses(); }
+std::optional<std::vector<ProcessEntry>> SystemProcessTable::TakeSnapshot() {
+  ReleaseListed();
+  const auto first = calls_.ListProcesses();
+  if (!first) return std::nullopt;
+  for (const ProcessEntry& entry : *first) {
+    const CallResult<ProcessHandle> opened = calls_.OpenToQuery(entry.processId);
+    ListedProcess& listed = listed_[entry.processId];
+    if (opened.value) {
+      listed.held.emplace(calls_, *opened.value);
+    } else {
+      listed.openError = opened.error;
+    }
+  }
+  auto snapshot = calls_.ListProcesses();
+  if (!snapshot) {
+    ReleaseListed();
+    return std::nullopt;
+  }
+  for (ProcessEntry& entry : *snapshot) {
+    const auto listed = listed_.find(entry.processId);
+    if (listed != listed_.end() && listed->second.held) {
+      entry.created = calls_.CreationTime(listed->second.held->Get()).value;
+    }
+  }
+  return snapshot;
+}
 
 TerminationOutcome SystemProcessTable::Terminate(const ProcessEntry& listed) {
+  const auto found = listed_.find(listed.processId);
+  // Started after the first listing: the next snapshot holds it.
+  if (found == listed_.end()) return {TerminationResult::NotTheSame};
+  if (!found->second.held) return {TerminationResult::Unreachable, found->second.openError};
+  // Held, the identifier opens the process listed, even once it has exited.
   const CallResult<ProcessHandle> opened = calls_.Open(listed.processId);
   if (!opened.value) return {TerminationResult::Unreachable, opened.error};
   OpenedProcess process(calls_, *opened.value);
-  if (!listed.created) return {TerminationResult::NotTheSame};
-  // Read from this handle, the time belongs to the process it will end.
-  const CallResult<std::uint64_t> created = calls_.CreationTime(process.Get());
-  if (!created.value) return {TerminationResult::NotTheSame, created.error};
-  if (*created.value != *listed.created) return {TerminationResult::NotTheSame};
 
   if (const auto refused = calls_.Terminate(process.Get(), kExitCode)) {
     // Windows refuses to end a process that is already exiting, but also one
@@ -48,10 +73,18 @@ AwaitOutcome SystemProcessTable::AwaitTerminated() {
   return outcome;
 }
 
-void SystemProcessTable::ReleaseEnded() {
+void SystemProcessTable::ReleaseHeld() {
   // Closed in the order they were ended, whatever order the container would destroy them in.
   for (EndedProcess& ended : ended_) ended.process.Close();
   ended_.clear();
+  ReleaseListed();
+}
+
+void SystemProcessTable::ReleaseListed() {
+  for (auto& [id, listed] : listed_) {
+    if (listed.held) listed.held->Close();
+  }
+  listed_.clear();
 }
 
 std::vector<std::uint32_t> SystemProcessTable::ProcessesToSpare() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -9,17 +10,23 @@
 // The process table's decisions over the system's calls: which listed
 // process Terminate may end, what a refused call means, which processes stay
 // open, and how long the wait for their end lasts.
+//
+// A snapshot is two listings with every process of the first opened between
+// them. What the second lists under an identifier held open is the process
+// held, since no other can carry that identifier meanwhile: the process
+// Terminate ends is known by the handle, not by its creation time, which a
+// clock set back since would make look younger than the snapshot.
 class SystemProcessTable : public ProcessTable {
  public:
   explicit SystemProcessTable(ProcessCalls& calls) : calls_(calls) {}
-  ~SystemProcessTable() override { SystemProcessTable::ReleaseEnded(); }
+  ~SystemProcessTable() override { SystemProcessTable::ReleaseHeld(); }
   SystemProcessTable(const SystemProcessTable&) = delete;
   SystemProcessTable& operator=(const SystemProcessTable&) = delete;
 
   std::optional<std::vector<ProcessEntry>> TakeSnapshot() override;
   TerminationOutcome Terminate(const ProcessEntry& listed) override;
   AwaitOutcome AwaitTerminated() override;
-  void ReleaseEnded() override;
+  void ReleaseHeld() override;
   std::vector<std::uint32_t> ProcessesToSpare() override;
   void Pause(std::chrono::milliseconds duration) override;
 
@@ -49,6 +56,15 @@ class SystemProcessTable : public ProcessTable {
     bool gone;  // seen gone: by the wait, or before Terminate reached it
   };
 
+  // A process of the first listing: held, or the code of the refused open.
+  struct ListedProcess {
+    std::optional<OpenedProcess> held;
+    std::uint32_t openError = 0;
+  };
+
+  void ReleaseListed();
+
   ProcessCalls& calls_;
   std::vector<EndedProcess> ended_;
+  std::map<std::uint32_t, ListedProcess> listed_;  // of the latest snapshot, by identifier
 };

@@ -15,11 +15,22 @@ HANDLE AsHandle(ProcessHandle process) { return reinterpret_cast<HANDLE>(process
 
 std::optional<std::vector<ProcessEntry>> Win32ProcessCalls::ListProcesses() { return ReadProcessSnapshot(); }
 
-CallResult<ProcessHandle> Win32ProcessCalls::Open(std::uint32_t processId) {
-  const HANDLE process =
-      OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+namespace {
+
+CallResult<ProcessHandle> OpenProcessWith(DWORD access, std::uint32_t processId) {
+  const HANDLE process = OpenProcess(access, FALSE, processId);
   if (!process) return {std::nullopt, GetLastError()};
   return {reinterpret_cast<ProcessHandle>(process)};
+}
+
+}  // namespace
+
+CallResult<ProcessHandle> Win32ProcessCalls::OpenToQuery(std::uint32_t processId) {
+  return OpenProcessWith(PROCESS_QUERY_LIMITED_INFORMATION, processId);
+}
+
+CallResult<ProcessHandle> Win32ProcessCalls::Open(std::uint32_t processId) {
+  return OpenProcessWith(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, processId);
 }
 
 CallResult<std::uint64_t> Win32ProcessCalls::CreationTime(ProcessHandle process) {

@@ -6,6 +6,7 @@
 class Win32ProcessCalls final : public ProcessCalls {
  public:
   std::optional<std::vector<ProcessEntry>> ListProcesses() override;
+  CallResult<ProcessHandle> OpenToQuery(std::uint32_t processId) override;
   CallResult<ProcessHandle> Open(std::uint32_t processId) override;
   CallResult<std::uint64_t> CreationTime(ProcessHandle process) override;
   std::optional<std::uint32_t> Terminate(ProcessHandle process, std::uint32_t exitCode) override;

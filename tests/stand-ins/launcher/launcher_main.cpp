@@ -58,6 +58,21 @@ bool AppendOwnId(const std::wstring& pidFile) {
   return static_cast<bool>(file.flush());
 }
 
+// The show command its starter asked for (SW_SHOWNORMAL is 1), or "none"
+// when it asked for none and the window would show as Windows decides.
+bool RecordShowCommand(const std::wstring& showFile) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  GetStartupInfoW(&startup);
+  std::ofstream file{std::filesystem::path(showFile)};
+  if (startup.dwFlags & STARTF_USESHOWWINDOW) {
+    file << startup.wShowWindow << '\n';
+  } else {
+    file << "none\n";
+  }
+  return static_cast<bool>(file.flush());
+}
+
 // WaitForMultipleObjects takes no empty list.
 DWORD WaitForAnyOf(const std::vector<HANDLE>& handles, DWORD timeoutMs) {
   if (handles.empty()) {
@@ -100,7 +115,7 @@ int main() {
   const auto options = ParseLauncherOptions(arguments);
   if (!options) {
     std::fputws(
-        L"usage: ZARVEN_LAUNCHER.exe [--children N] [--grandchildren N] [--pid-file PATH]"
+        L"usage: ZARVEN_LAUNCHER.exe [--children N] [--grandchildren N] [--pid-file PATH] [--show-file PATH]"
         L" [--start PROGRAM] [--start-arguments TEXT] [--start-in DIR] [--start-detached 0|1]"
         L" [--restart-helpers 0|1] [--spawn-every-ms N]"
         L" [--helper-spawn-every-ms N]\n",
@@ -122,6 +137,10 @@ int main() {
     const DWORD flags = options->startDetached ? DETACHED_PROCESS : 0;
     started =
         static_cast<bool>(Start(options->startProgram, options->startArguments, options->startIn, flags)) && started;
+  }
+  if (!options->showFile.empty() && !RecordShowCommand(options->showFile)) {
+    std::fwprintf(stderr, L"cannot write %ls\n", options->showFile.c_str());
+    started = false;
   }
   if (!options->pidFile.empty() && !AppendOwnId(options->pidFile)) {
     std::fwprintf(stderr, L"cannot append to %ls\n", options->pidFile.c_str());

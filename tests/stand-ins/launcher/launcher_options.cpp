@@ -46,6 +46,8 @@ std::optional<LauncherOptions> ParseLauncherOptions(const std::vector<std::wstri
       (name == L"--spawn-every-ms" ? options.spawnEveryMs : options.helperSpawnEveryMs) = *interval;
     } else if (name == L"--pid-file") {
       options.pidFile = value;
+    } else if (name == L"--show-file") {
+      options.showFile = value;
     } else if (name == L"--start") {
       options.startProgram = value;
     } else if (name == L"--start-arguments") {

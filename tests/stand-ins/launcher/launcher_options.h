@@ -12,6 +12,7 @@ struct LauncherOptions {
   int children = 2;
   int grandchildren = 1;
   std::wstring pidFile;         // empty: none; its own identifier is appended as a line
+  std::wstring showFile;        // empty: none; how it was asked to show itself is written there
   std::wstring startProgram;    // empty: none
   std::wstring startArguments;  // appended to the quoted `startProgram` on its command line
   std::wstring startIn;         // working directory of `startProgram`; empty: this one's
@@ -32,7 +33,7 @@ struct LauncherOptions {
 // without the program name that leads it.
 [[nodiscard]] std::vector<std::wstring> ArgumentsOf(const std::wstring& commandLine);
 
-// Reads "--children N --grandchildren N --pid-file PATH --start PROGRAM
+// Reads "--children N --grandchildren N --pid-file PATH --show-file PATH --start PROGRAM
 // --start-arguments TEXT --start-in DIR --start-detached 0|1
 // --restart-helpers 0|1 --spawn-every-ms N --helper-spawn-every-ms N", all
 // optional. nullopt on anything else.

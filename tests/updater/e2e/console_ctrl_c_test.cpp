@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 
 #include "console_handler.h"
@@ -13,6 +14,7 @@
 #include "polling.h"
 #include "process_tree.h"
 #include "stop_flag.h"
+#include "unique_handle.h"
 #include "updater_process.h"
 
 namespace {
@@ -77,6 +79,53 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
   EXPECT_EQ(outcome.dialogs[0].caption, L"Ошибка");
+  EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось заменить app.asar");
+}
+
+// A launcher may start the updater in a new process group, which starts it
+// with Ctrl+C ignored: the updater hears it again, and Ctrl+C during the
+// attempts gives up those left.
+TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
+  const InstallFolder install;
+  install.Write(L"app.asar", ArchiveHolding("old"));
+  install.Write(L"app.asar.update", ArchiveHolding("new"));
+  // Open without delete sharing, which no rename over the file can get past.
+  const UniqueFileHandle lock(CreateFileW((install.Resources() / L"app.asar").c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(lock);
+  const ScopedCtrlHandler ignore(IgnoreCtrlC);
+
+  const Process updater = StartUpdater(install, CREATE_NEW_PROCESS_GROUP);
+  ASSERT_TRUE(updater);
+  const std::string firstAttemptFailed =
+      "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
+      "Attempt 1 to replace app.asar failed (error ";
+  // The last look that did not find it came before the line was written.
+  auto notYetFailed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (ListedLogSize(install) >= firstAttemptFailed.size()) return true;
+        notYetFailed = std::chrono::steady_clock::now();
+        return false;
+      },
+      30s));
+  // To its group alone, which it leads, as a launcher would send it.
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, updater.Id())) GTEST_SKIP() << kNoConsole;
+  // The four attempts left take 2 s.
+  ASSERT_LT(std::chrono::steady_clock::now() - notYetFailed, 1000ms) << "Ctrl+C came too late to find attempts left";
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+
+  EXPECT_EQ(outcome.exitCode, 1u);
+  const auto log = install.Read(L"updater.log");
+  ASSERT_TRUE(log);
+  EXPECT_TRUE(std::regex_match(
+      *log, std::regex("=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
+                       "(Attempt [1-4] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){1,4}"
+                       "Failed to replace app\\.asar after multiple attempts\r\n")))
+      << *log;
+  EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
+  ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
+  ASSERT_EQ(outcome.dialogs.size(), 1u);
   EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось заменить app.asar");
 }
 

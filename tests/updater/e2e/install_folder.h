@@ -32,6 +32,8 @@ class InstallFolder {
   [[nodiscard]] std::filesystem::path Helper() const { return root_ / L"launcher_helper.exe"; }
   // Where a stand-in launcher started with --pid-file here records itself.
   [[nodiscard]] std::filesystem::path LauncherPidFile() const { return root_ / L"launcher.pids"; }
+  // Where one started with --show-file here records how it was asked to show itself.
+  [[nodiscard]] std::filesystem::path LauncherShowFile() const { return root_ / L"launcher.show"; }
 
   // Files of the resources folder, read and written as bytes.
   void Write(const wchar_t* fileName, std::string_view bytes) const;

@@ -20,7 +20,11 @@ bool IsChildOf(const std::optional<std::uint64_t>& created, const std::optional<
 
 }  // namespace
 
-std::vector<ProcessEntry> ListProcesses() { return ReadProcessSnapshot().value_or(std::vector<ProcessEntry>{}); }
+std::vector<ProcessEntry> ListProcesses() {
+  std::vector<ProcessEntry> processes = ReadProcessSnapshot().value_or(std::vector<ProcessEntry>{});
+  for (ProcessEntry& process : processes) process.created = ProcessCreationTime(process.processId);
+  return processes;
+}
 
 std::vector<ProcessEntry> DescendantsOf(const std::vector<ProcessEntry>& processes, DWORD rootId) {
   std::vector<ProcessEntry> descendants;

@@ -7,8 +7,8 @@
 
 #include "process_entry.h"
 
-// The system's process list, read as the updater reads it; empty when no
-// snapshot can be taken.
+// The system's process list with the creation times read right after it
+// (the tests' clock is never set back); empty when no snapshot can be taken.
 [[nodiscard]] std::vector<ProcessEntry> ListProcesses();
 
 // Children, grandchildren and so on of `rootId`, parents before their children.

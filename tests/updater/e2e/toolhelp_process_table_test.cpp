@@ -17,18 +17,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A stand-in helper that waits to be ended, as the snapshot lists it.
+// A stand-in helper that waits to be ended, as the table's snapshot lists it.
 class ListedProcess : public testing::Test {
  protected:
   void SetUp() override {
-    process_ = Process::Start(install_.Helper(), L"--children 0 --grandchildren 0", install_.Resources());
+    process_ = StartHelper();
     ASSERT_TRUE(process_);
-    const auto snapshot = ReadProcessSnapshot();
+    const auto snapshot = table_.TakeSnapshot();
     ASSERT_TRUE(snapshot);
     for (const ProcessEntry& entry : *snapshot) {
       if (entry.processId == process_.Id()) listed_ = entry;
     }
     ASSERT_TRUE(listed_.created) << "the snapshot must list the process with its creation time";
+    EXPECT_EQ(listed_.created, ProcessCreationTime(process_.Get()));
+  }
+  void TearDown() override { table_.ReleaseHeld(); }
+
+  [[nodiscard]] Process StartHelper() const {
+    return Process::Start(install_.Helper(), L"--children 0 --grandchildren 0", install_.Resources());
   }
 
   const InstallFolder install_;
@@ -37,36 +43,36 @@ class ListedProcess : public testing::Test {
   ToolhelpProcessTable table_;
 };
 
-TEST_F(ListedProcess, WhoseCreationTimeDiffersOrIsUnknownIsLeftRunning) {
-  for (const std::optional<std::uint64_t> created :
-       {std::optional<std::uint64_t>(*listed_.created + 1), std::optional<std::uint64_t>()}) {
-    ProcessEntry other = listed_;
-    other.created = created;
-    EXPECT_EQ(table_.Terminate(other).result, TerminationResult::NotTheSame);
-  }
-  EXPECT_TRUE(process_.IsRunning());
-}
-
+// The table ends what it holds, not what a creation time names: one an hour
+// off, as a clock set back since would show it, changes nothing.
 // That the table then holds the ended process cannot be seen under Wine: it
 // lets an ended process be opened after every handle to it is closed, and
 // counts no handles (GetProcessHandleCount answers 0). The native
 // SystemProcessTable tests show it over recorded calls.
-TEST_F(ListedProcess, WhoseCreationTimeMatchesIsEndedWithExitCodeOne) {
-  ASSERT_EQ(table_.Terminate(listed_).result, TerminationResult::Terminated);
+TEST_F(ListedProcess, HeldIsEndedWithExitCodeOneWhateverItsListedCreationTime) {
+  constexpr std::uint64_t kHour = 36'000'000'000;  // in 100 ns ticks
+  ProcessEntry anHourOff = listed_;
+  anHourOff.created = *listed_.created + kHour;
+
+  ASSERT_EQ(table_.Terminate(anHourOff).result, TerminationResult::Terminated);
   const AwaitOutcome awaited = table_.AwaitTerminated();
   EXPECT_EQ(awaited.stillExiting, 0u);
   EXPECT_EQ(awaited.error, 0u);
   EXPECT_EQ(process_.WaitForExit(0ms), 1u);
-  table_.ReleaseEnded();
 }
 
-TEST_F(ListedProcess, ThatCannotBeOpenedIsUnreachable) {
-  ProcessEntry nobody = listed_;
-  nobody.processId = 0xfffffff0;  // no process has it
-
-  const TerminationOutcome outcome = table_.Terminate(nobody);
-  EXPECT_EQ(outcome.result, TerminationResult::Unreachable);
-  EXPECT_EQ(outcome.error, static_cast<std::uint32_t>(ERROR_INVALID_PARAMETER));
+// Started after the snapshot, or never there: the table holds neither.
+TEST_F(ListedProcess, NotInTheSnapshotIsLeftRunning) {
+  const Process later = StartHelper();
+  ASSERT_TRUE(later);
+  for (const DWORD id : {later.Id(), DWORD{0xfffffff0}}) {
+    ProcessEntry notHeld = listed_;
+    notHeld.processId = id;
+    const TerminationOutcome outcome = table_.Terminate(notHeld);
+    EXPECT_EQ(outcome.result, TerminationResult::NotTheSame) << id;
+    EXPECT_EQ(outcome.error, 0u) << id;
+  }
+  EXPECT_TRUE(later.IsRunning());
   EXPECT_TRUE(process_.IsRunning());
 }
 

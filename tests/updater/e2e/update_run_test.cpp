@@ -258,6 +258,9 @@ TEST_F(UpdateRunTest, EndsEveryLauncherTreeButItselfReplacesTheArchiveAndRelaunc
   std::optional<std::string> pids;
   EXPECT_TRUE(WaitUntil([&] { return (pids = ReadBytes(install_.LauncherPidFile())) && pids->ends_with('\n'); }, 5s));
   EXPECT_EQ(pids, std::to_string(relaunched[0]) + "\r\n");
+  // A launcher started hidden would look to the user as an update that never finished.
+  EXPECT_EQ(ReadBytes(install_.LauncherShowFile()), std::to_string(SW_SHOWNORMAL) + "\r\n")
+      << "the relaunch must ask for a normal window";
 }
 
 // Started where there is nothing to install (a downloads folder, a wrong

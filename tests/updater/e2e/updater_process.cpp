@@ -9,13 +9,14 @@
 #include "process_tree.h"
 #include "unique_handle.h"
 
-Process StartUpdater(const InstallFolder& install) {
-  return Process::Start(BuiltProgram(L"updater.exe"), L"", install.Resources());
+Process StartUpdater(const InstallFolder& install, DWORD creationFlags) {
+  return Process::Start(BuiltProgram(L"updater.exe"), L"", install.Resources(), creationFlags);
 }
 
 UpdaterInstall::UpdaterInstall(const std::wstring& relaunchArguments)
-    : relaunchArguments_(L"STAND_IN_LAUNCHER_ARGS",
-                         relaunchArguments + L" --pid-file \"" + folder_.LauncherPidFile().wstring() + L"\"") {}
+    : relaunchArguments_(L"STAND_IN_LAUNCHER_ARGS", relaunchArguments + L" --pid-file \"" +
+                                                        folder_.LauncherPidFile().wstring() + L"\" --show-file \"" +
+                                                        folder_.LauncherShowFile().wstring() + L"\"") {}
 
 UpdaterInstall::~UpdaterInstall() { EndEverythingRunningFrom(folder_); }
 

@@ -9,11 +9,12 @@
 #include "process_handle.h"
 
 // bin/updater.exe, started in the install's resources folder as the launcher starts it.
-[[nodiscard]] Process StartUpdater(const InstallFolder& install);
+[[nodiscard]] Process StartUpdater(const InstallFolder& install, DWORD creationFlags = 0);
 
 // A throwaway install for whole updater runs: the launcher the updater starts
-// again takes `relaunchArguments` and records itself in the pid file, and
-// everything still running from the install is ended with the object.
+// again takes `relaunchArguments` and records itself in the pid file and how
+// it was asked to show itself in the show file, and everything still running
+// from the install is ended with the object.
 class UpdaterInstall {
  public:
   explicit UpdaterInstall(const std::wstring& relaunchArguments);

@@ -90,6 +90,24 @@ TEST_F(ProcessTerminationTest, ReportsEachProcessItCouldNotEndOnceWithItsCode) {
   EXPECT_FALSE(table.IsAlive(100));
 }
 
+// What refused it last is what still holds it: an access denied at first
+// may turn into another code once the process is exiting, say.
+TEST_F(ProcessTerminationTest, ProcessRefusedTwiceIsReportedOnceWithItsLastCode) {
+  constexpr std::uint32_t kAccessDenied = 5;
+  constexpr std::uint32_t kGeneralFailure = 31;
+  table.Add(kShell, 0, L"explorer.exe");
+  table.Add(100, kShell, kLauncher);
+  table.refusing = {{100, kAccessDenied}};
+  table.beforeSnapshot = [&](int number) {
+    if (number == 2) table.refusing = {{100, kGeneralFailure}};
+  };
+
+  const StopReport report = StopProcessTrees(table, kLauncher);
+
+  EXPECT_EQ(report, (StopReport{.notEnded = {{100, kGeneralFailure}}}));
+  EXPECT_TRUE(table.IsAlive(100));
+}
+
 TEST_F(ProcessTerminationTest, NoLauncherRunningMeansOneLookAndNoPause) {
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(300, kShell, L"notepad.exe");

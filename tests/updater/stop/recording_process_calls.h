@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 // The system's process calls as a test scripts them: processes with the
 // answers each gives, and a clock that moves only while a call waits or
 // sleeps. Every call but the clock's is recorded, in order, as one line.
+// Creation times are the test's to choose: no call reads the time of day.
 class RecordingProcessCalls final : public ProcessCalls {
  public:
   static constexpr std::chrono::milliseconds kNever = std::chrono::milliseconds::max();
@@ -20,6 +22,7 @@ class RecordingProcessCalls final : public ProcessCalls {
     std::uint32_t parentId = 0;
     const wchar_t* imageName = L"";
     std::uint64_t created = 0;
+    std::uint32_t holdError = 0;       // OpenToQuery fails with it
     std::uint32_t openError = 0;       // Open fails with it
     std::uint32_t timeError = 0;       // CreationTime fails with it
     std::uint32_t terminateError = 0;  // Terminate is refused with it
@@ -29,29 +32,34 @@ class RecordingProcessCalls final : public ProcessCalls {
     std::chrono::milliseconds exitTakes{0};
   };
 
-  explicit RecordingProcessCalls(std::vector<Process> processes) : processes_(std::move(processes)) {}
+  explicit RecordingProcessCalls(std::vector<Process> running) : processes(std::move(running)) {}
 
+  // Every process the system has had, the ended ones included.
+  std::vector<Process> processes;
   std::vector<std::string> calls;
   std::chrono::milliseconds now{0};
+  // Called after each listing with its number (1 for the first): what other
+  // programs did meanwhile.
+  std::function<void(int)> afterList;
 
   [[nodiscard]] std::size_t OpenHandles() const { return open_.size(); }
 
   std::optional<std::vector<ProcessEntry>> ListProcesses() override {
     calls.push_back("list");
     std::vector<ProcessEntry> entries;
-    for (const Process& p : processes_) {
-      if (p.goneAt > now) entries.push_back({p.id, p.parentId, p.imageName, p.created});
+    for (const Process& p : processes) {
+      if (p.goneAt > now) entries.push_back({p.id, p.parentId, p.imageName, std::nullopt});
     }
+    if (afterList) afterList(++lists_);
     return entries;
   }
 
+  CallResult<ProcessHandle> OpenToQuery(std::uint32_t processId) override {
+    return OpenWith("hold", processId, &Process::holdError);
+  }
+
   CallResult<ProcessHandle> Open(std::uint32_t processId) override {
-    Record("open", processId);
-    const Process* p = Find(processId);
-    if (!p) return {std::nullopt, kNoSuchProcess};
-    if (p->openError != 0) return {std::nullopt, p->openError};
-    open_[++lastHandle_] = processId;
-    return {lastHandle_};
+    return OpenWith("open", processId, &Process::openError);
   }
 
   CallResult<std::uint64_t> CreationTime(ProcessHandle process) override {
@@ -87,7 +95,7 @@ class RecordingProcessCalls final : public ProcessCalls {
       calls.push_back("close of a handle not open");
       return;
     }
-    Record("close", handle->second);
+    Record("close", processes[handle->second].id);
     open_.erase(handle);
   }
 
@@ -109,15 +117,34 @@ class RecordingProcessCalls final : public ProcessCalls {
     calls.push_back(std::move(line));
   }
 
-  // Only open handles reach the calls that take one.
-  Process& Opened(ProcessHandle process) { return *Find(open_.at(process)); }
-
-  Process* Find(std::uint32_t id) {
-    const auto found = std::find_if(processes_.begin(), processes_.end(), [&](const Process& p) { return p.id == id; });
-    return found == processes_.end() ? nullptr : &*found;
+  // Like Windows, it opens an ended process only while a handle holds it.
+  CallResult<ProcessHandle> OpenWith(const char* call, std::uint32_t processId, std::uint32_t Process::*error) {
+    Record(call, processId);
+    Process* found = Find(processId);
+    if (!found) return {std::nullopt, kNoSuchProcess};
+    if (found->*error != 0) return {std::nullopt, found->*error};
+    open_[++lastHandle_] = Index(*found);
+    return {lastHandle_};
   }
 
-  std::vector<Process> processes_;
-  std::map<ProcessHandle, std::uint32_t> open_;
+  // Only open handles reach the calls that take one.
+  Process& Opened(ProcessHandle process) { return processes.at(open_.at(process)); }
+
+  // The process that carries the identifier now: the running one, else an
+  // ended one still held.
+  Process* Find(std::uint32_t id) {
+    for (Process& p : processes) {
+      if (p.id == id && p.goneAt > now) return &p;
+    }
+    for (const auto& [handle, index] : open_) {
+      if (processes[index].id == id) return &processes[index];
+    }
+    return nullptr;
+  }
+
+  std::size_t Index(const Process& p) const { return static_cast<std::size_t>(&p - processes.data()); }
+
+  std::map<ProcessHandle, std::size_t> open_;  // the index in `processes` of what each handle holds
   ProcessHandle lastHandle_ = 0x100;
+  int lists_ = 0;
 };

@@ -120,7 +120,7 @@ class ScriptedProcessTable final : public ProcessTable {
     return {0, waitError};
   }
 
-  void ReleaseEnded() override { held.clear(); }
+  void ReleaseHeld() override { held.clear(); }
 
   std::vector<std::uint32_t> ProcessesToSpare() override { return spared; }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "process_termination.h"
 #include "recording_process_calls.h"
 
@@ -25,7 +27,9 @@ Lines CallsSince(const RecordingProcessCalls& calls, std::size_t from) {
   return {calls.calls.begin() + static_cast<std::ptrdiff_t>(from), calls.calls.end()};
 }
 
-TEST(SystemProcessTable, TerminatesOnlyTheListedProcessAndHoldsOnlyWhatEnded) {
+// Terminate ends what the latest snapshot holds, through the handle held
+// since the first listing, whatever a creation time says.
+TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
   struct Case {
     const char* name;
     Process process;
@@ -34,88 +38,125 @@ TEST(SystemProcessTable, TerminatesOnlyTheListedProcessAndHoldsOnlyWhatEnded) {
     std::uint32_t error;
     Lines calls;
     Lines closedAtRelease;
+    bool startedAfterTheFirstListing = false;
+    bool exitsAfterTheSnapshot = false;
   };
-  const Lines terminated{"open 100", "time 100", "terminate 100 with 1"};
-  const Lines refused{"open 100", "time 100", "terminate 100 with 1", "wait 100 for 0 ms"};
+  const Lines terminated{"open 100", "terminate 100 with 1"};
+  const Lines refused{"open 100", "terminate 100 with 1", "wait 100 for 0 ms"};
+  const Lines both{"close 100", "close 100"};
   const auto then = [](Lines lines, const char* line) {
     lines.push_back(line);
     return lines;
   };
   const Case cases[] = {
-      {"its creation time matches",
-       {.id = 100, .created = 50},
-       50,
+      {"held and listed again", {.id = 100, .created = 50}, 50, TerminationResult::Terminated, 0, terminated, both},
+      {"its creation time cannot be read",
+       {.id = 100, .created = 50, .timeError = kAccessDenied},
+       std::nullopt,
        TerminationResult::Terminated,
        0,
        terminated,
-       {"close 100"}},
-      {"another process has its identifier",
-       {.id = 100, .created = 50},
-       49,
-       TerminationResult::NotTheSame,
-       0,
-       {"open 100", "time 100", "close 100"},
-       {}},
-      {"listed without a creation time",
+       both},
+      {"started after the first listing",
        {.id = 100, .created = 50},
        std::nullopt,
        TerminationResult::NotTheSame,
        0,
-       {"open 100", "close 100"},
-       {}},
-      {"its creation time cannot be read",
-       {.id = 100, .created = 50, .timeError = kAccessDenied},
-       50,
-       TerminationResult::NotTheSame,
+       {},
+       {},
+       true},
+      {"not ours even to query",
+       {.id = 100, .created = 50, .holdError = kAccessDenied},
+       std::nullopt,
+       TerminationResult::Unreachable,
        kAccessDenied,
-       {"open 100", "time 100", "close 100"},
+       {},
        {}},
-      {"it cannot be opened",
+      {"held, but not ours to end",
        {.id = 100, .created = 50, .openError = kAccessDenied},
        50,
        TerminationResult::Unreachable,
        kAccessDenied,
        {"open 100"},
-       {}},
+       {"close 100"}},
       {"terminate refused, still running",
        {.id = 100, .created = 50, .terminateError = kAccessDenied},
        50,
        TerminationResult::Unreachable,
        kAccessDenied,
        then(refused, "close 100"),
-       {}},
-      {"terminate refused, already gone",
-       {.id = 100, .created = 50, .terminateError = kAccessDenied, .goneAt = 0ms},
+       {"close 100"}},
+      {"terminate refused, gone since the snapshot",
+       {.id = 100, .created = 50, .terminateError = kAccessDenied},
        50,
        TerminationResult::AlreadyExited,
        kAccessDenied,
        refused,
-       {"close 100"}},
+       both,
+       false,
+       true},
       {"terminate refused, and the wait fails",
        {.id = 100, .created = 50, .terminateError = kAccessDenied, .waitError = kInvalidHandle},
        50,
        TerminationResult::Unreachable,
        kAccessDenied,
        then(refused, "close 100"),
-       {}},
+       {"close 100"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingProcessCalls calls({c.process});
+    RecordingProcessCalls calls(c.startedAfterTheFirstListing ? std::vector<Process>{} : std::vector{c.process});
+    calls.afterList = [&](int number) {
+      if (number == 1 && c.startedAfterTheFirstListing) calls.processes.push_back(c.process);
+    };
     SystemProcessTable table(calls);
-    ProcessEntry listed = Listed(c.process);
-    listed.created = c.listedCreated;
+    const auto snapshot = table.TakeSnapshot();
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(snapshot->size(), 1u);
+    const ProcessEntry listed = snapshot->front();
+    EXPECT_EQ(listed.created, c.listedCreated);
+    if (c.exitsAfterTheSnapshot) calls.processes.front().goneAt = calls.now;
 
+    const std::size_t beforeTerminate = calls.calls.size();
     const TerminationOutcome outcome = table.Terminate(listed);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.error, c.error);
-    EXPECT_EQ(calls.calls, c.calls);
+    EXPECT_EQ(CallsSince(calls, beforeTerminate), c.calls);
 
     const std::size_t beforeRelease = calls.calls.size();
-    table.ReleaseEnded();
+    table.ReleaseHeld();
     EXPECT_EQ(CallsSince(calls, beforeRelease), c.closedAtRelease);
     EXPECT_EQ(calls.OpenHandles(), 0u);
   }
+}
+
+// Each snapshot lists, holds every process listed, lists again and reads the
+// creation times through what it holds; the next snapshot lets them go first.
+TEST(SystemProcessTable, SnapshotHoldsWhatItListsUntilTheNext) {
+  RecordingProcessCalls calls({{.id = 4, .imageName = L"explorer.exe", .created = 1},
+                               {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = 10}});
+  SystemProcessTable table(calls);
+
+  const auto first = table.TakeSnapshot();
+  const std::vector<ProcessEntry> expected{{4, 0, L"explorer.exe", 1}, {100, 4, L"ZARVEN_LAUNCHER.exe", 10}};
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size(), expected.size());
+  for (std::size_t i = 0; i < std::min(first->size(), expected.size()); ++i) {
+    EXPECT_EQ((*first)[i].processId, expected[i].processId);
+    EXPECT_EQ((*first)[i].parentProcessId, expected[i].parentProcessId);
+    EXPECT_EQ((*first)[i].imageName, expected[i].imageName);
+    EXPECT_EQ((*first)[i].created, expected[i].created);
+  }
+  EXPECT_EQ(calls.calls, (Lines{"list", "hold 4", "hold 100", "list", "time 4", "time 100"}));
+  EXPECT_EQ(calls.OpenHandles(), 2u);
+
+  const std::size_t beforeSecond = calls.calls.size();
+  (void)table.TakeSnapshot();
+  EXPECT_EQ(CallsSince(calls, beforeSecond),
+            (Lines{"close 4", "close 100", "list", "hold 4", "hold 100", "list", "time 4", "time 100"}));
+
+  table.ReleaseHeld();
+  EXPECT_EQ(calls.OpenHandles(), 0u);
 }
 
 // One deadline for each wait, shared by the processes it waits for; one not
@@ -155,7 +196,7 @@ TEST(SystemProcessTable, AwaitsTheTerminatedProcessesForTwoSecondsInAll) {
        {1, kInvalidHandle, {"wait 100 for 2000 ms", "wait 101 for 2000 ms"}},
        {1, kInvalidHandle, {"wait 100 for 2000 ms"}}},
       {"one already gone before it was terminated",
-       {.id = 100, .created = 50, .terminateError = kAccessDenied, .goneAt = 0ms},
+       {.id = 100, .created = 50, .terminateError = kAccessDenied, .goneAt = 1ms},
        {0, 0, {"wait 101 for 2000 ms"}},
        {0, 0, {}}},
   };
@@ -163,6 +204,8 @@ TEST(SystemProcessTable, AwaitsTheTerminatedProcessesForTwoSecondsInAll) {
     SCOPED_TRACE(c.name);
     RecordingProcessCalls calls({c.first, second});
     SystemProcessTable table(calls);
+    ASSERT_TRUE(table.TakeSnapshot());
+    calls.now = 1ms;
     (void)table.Terminate(Listed(c.first));
     (void)table.Terminate(Listed(second));
 
@@ -173,7 +216,7 @@ TEST(SystemProcessTable, AwaitsTheTerminatedProcessesForTwoSecondsInAll) {
       EXPECT_EQ(outcome.error, expected->error);
       EXPECT_EQ(CallsSince(calls, before), expected->calls);
     }
-    table.ReleaseEnded();
+    table.ReleaseHeld();
     EXPECT_EQ(calls.OpenHandles(), 0u);
   }
 }
@@ -188,10 +231,99 @@ TEST(SystemProcessTable, StopHoldsEveryEndedProcessUntilItReturns) {
 
   StopProcessTrees(table, L"ZARVEN_LAUNCHER.exe");
 
-  EXPECT_EQ(calls.calls, (Lines{"list", "open 101", "time 101", "terminate 101 with 1", "open 100", "time 100",
-                                "terminate 100 with 1", "wait 101 for 2000 ms", "wait 100 for 2000 ms", "list",
-                                "sleep 500 ms", "list", "close 101", "close 100"}));
+  const Lines lookAtTheShellAlone{"list", "hold 4", "list", "time 4"};
+  Lines expected{"list",  "hold 4", "hold 100", "hold 101", "list", "time 4", "time 100", "time 101",
+                 "open 101", "terminate 101 with 1", "open 100", "terminate 100 with 1", "wait 101 for 2000 ms",
+                 "wait 100 for 2000 ms", "close 4", "close 100", "close 101"};
+  expected.insert(expected.end(), lookAtTheShellAlone.begin(), lookAtTheShellAlone.end());
+  expected.insert(expected.end(), {"sleep 500 ms", "close 4"});
+  expected.insert(expected.end(), lookAtTheShellAlone.begin(), lookAtTheShellAlone.end());
+  expected.insert(expected.end(), {"close 101", "close 100", "close 4"});
+  EXPECT_EQ(calls.calls, expected);
   EXPECT_EQ(calls.OpenHandles(), 0u);
+}
+
+// Which processes a whole stop ends over the system's calls, when the clock
+// was set back or an identifier was given to another process. No call reads
+// the time of day, so only the creation times show a clock set back: those
+// of processes started before the step lie after those started since. The
+// updater itself is process 1.
+TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse) {
+  constexpr std::uint64_t kHour = 36'000'000'000;  // in 100 ns ticks
+  constexpr std::uint64_t kMorning = 1'000 * kHour;
+  using Ids = std::vector<std::uint32_t>;
+  struct Case {
+    const char* name;
+    std::vector<Process> processes;
+    Ids terminated;
+    StopReport report;
+    // What another program does between the stop's first two listings.
+    std::function<void(RecordingProcessCalls&)> meanwhile;
+  };
+  const Process shell{.id = 4, .imageName = L"explorer.exe", .created = kMorning};
+  const Process updater{.id = 1, .parentId = 4, .imageName = L"updater.exe", .created = kMorning + 2 * kHour};
+  const Process launcher{.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning + kHour};
+  const Process renderer{.id = 101, .parentId = 100, .imageName = L"renderer.exe", .created = kMorning + kHour + 1};
+  const Case cases[] = {
+      {"as the clock ran", {shell, launcher, renderer, updater}, {101, 100}, {}},
+      // Started before the step, the tree's creation times lie an hour after
+      // the time of day the stop runs at, and after the updater's own.
+      {"the clock set back an hour since the launcher started",
+       {shell,
+        {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning + 3 * kHour},
+        {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .created = kMorning + 3 * kHour + 1},
+        {.id = 102, .parentId = 100, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning + 3 * kHour + 2},
+        updater},
+       {101, 102, 100},
+       {}},
+      {"an identifier given to another program between the listing and the hold",
+       {shell, launcher, renderer, updater},
+       {100},
+       {},
+       [](RecordingProcessCalls& calls) {
+         calls.processes[2].goneAt = calls.now;
+         calls.processes.push_back({.id = 101, .parentId = 4, .imageName = L"other.exe", .created = kMorning + 3 * kHour});
+       }},
+      {"an older process naming the launcher's identifier as its parent",
+       {shell, {.id = 7, .parentId = 100, .imageName = L"cmd.exe", .created = kMorning + 1}, launcher, renderer, updater},
+       {101, 100},
+       {}},
+      {"a process whose creation time cannot be read",
+       {shell, launcher, {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .timeError = kAccessDenied},
+        updater},
+       {101, 100},
+       {}},
+      {"a launcher not ours even to query",
+       {shell,
+        {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning, .holdError = kAccessDenied},
+        updater},
+       {},
+       {.notEnded = {{100, kAccessDenied}}}},
+      {"a launcher held but not ours to end",
+       {shell,
+        {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning, .openError = kAccessDenied},
+        updater},
+       {},
+       {.notEnded = {{100, kAccessDenied}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingProcessCalls calls(c.processes);
+    calls.afterList = [&](int number) {
+      if (number == 1 && c.meanwhile) c.meanwhile(calls);
+    };
+    SystemProcessTable table(calls);
+
+    const StopReport report = StopProcessTrees(table, L"ZARVEN_LAUNCHER.exe");
+
+    Ids terminated;
+    for (const std::string& call : calls.calls) {
+      if (call.starts_with("terminate ")) terminated.push_back(static_cast<std::uint32_t>(std::stoul(call.substr(10))));
+    }
+    EXPECT_EQ(terminated, c.terminated);
+    EXPECT_EQ(report, c.report);
+    EXPECT_EQ(calls.OpenHandles(), 0u);
+  }
 }
 
 TEST(SystemProcessTable, SparesTheRunItself) {
