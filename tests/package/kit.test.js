@@ -50,7 +50,8 @@ const cases = {
       assert.ok(lines.some((line) => new RegExp(
         `^\\d+ SteamAPI_ISteamUser_GetAuthTicketForWebApi identity=${identity} result=\\d+$`).test(line)),
         lines.join('\n'));
-      assert.match(lines[lines.length - 1], /^\d+ SteamAPI_Shutdown stdout_bytes=\d+$/);
+      // stdout_bytes only when standard output is a file; here it is a pipe.
+      assert.match(lines[lines.length - 1], /^\d+ SteamAPI_Shutdown$/);
     },
   },
   HoldFileStatuses: {
@@ -64,7 +65,7 @@ const cases = {
       assert.match(missing.stderr, /cannot open missing\.txt \(error 2\)/);
       fs.writeFileSync(path.join(context.folder, 'held.txt'), 'x');
       const held = await run(holdFile, ['held.txt', '100'], { cwd: context.folder });
-      assert.deepStrictEqual([held.status, held.stdout], [0, 'holding\n']);
+      assert.deepStrictEqual([held.status, held.stdout], [0, 'holding\r\n']);
     },
   },
   // With WINE unset, under-wine.sh finds Debian's Wine, which is not on PATH.

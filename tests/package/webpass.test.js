@@ -129,9 +129,10 @@ const cases = {
     async run(context) {
       installWebpass(context, { withSteamLibrary: false });
       const folder = path.join(context.folder, 'Лаунчер');
-      const output = await new Promise((resolve, reject) => {
+      // cmd ends with the status of its last command, whatever it is.
+      const output = await new Promise((resolve) => {
         execFile(process.env.WINE, ['cmd', '/v:on', '/c', 'webpass.exe & echo status=!errorlevel!'],
-          { cwd: folder }, (error, stdout) => (error ? reject(error) : resolve(stdout)));
+          { cwd: folder }, (error, stdout) => resolve(stdout));
       });
       // cmd prints the status as a signed 32-bit number.
       assert.match(output, new RegExp(`status=${0xC0000135 | 0}\\b`), output);
