@@ -14,7 +14,7 @@ async function applyDownloadedUpdate({ installFolder, settings, quit }) {
 }
 
 // What the launcher does next, for each outcome: 'none', 'download-again',
-// 'retry-at-next-start', 'repair-install' or 'tell-user'.
+// 'retry-once', 'repair-install' or 'tell-user'.
 const NEXT_STEP = {
   [Outcome.UPDATED]: 'none',
   [Outcome.UPDATED_LAUNCHER_NOT_STARTED]: 'none',
@@ -27,10 +27,10 @@ const NEXT_STEP = {
   [Outcome.REPLACED_AFTER_CHECK]: 'download-again',
   [Outcome.UPDATE_IS_LINK]: 'download-again',
   [Outcome.INTEGRITY_MISMATCH]: 'tell-user',
-  [Outcome.UNREADABLE]: 'retry-at-next-start',
-  [Outcome.NOT_REPLACED]: 'retry-at-next-start',
-  [Outcome.RENAME_NOT_CHECKED]: 'retry-at-next-start',
-  [Outcome.EXCEPTION]: 'retry-at-next-start',
+  [Outcome.UNREADABLE]: 'retry-once',
+  [Outcome.NOT_REPLACED]: 'retry-once',
+  [Outcome.RENAME_NOT_CHECKED]: 'retry-once',
+  [Outcome.EXCEPTION]: 'retry-once',
 };
 
 // At the start after an update was started: { outcome, step, result }, or
@@ -46,7 +46,7 @@ async function afterUpdate({ installFolder, settings, log }) {
     return { outcome: result.outcome, step: NEXT_STEP[result.outcome] || 'tell-user', result };
   } catch (error) {
     log(`no outcome of the update: ${error.message}`);
-    return { outcome: error.code, step: 'retry-at-next-start', result: null };
+    return { outcome: error.code, step: 'retry-once', result: null };
   }
 }
 

@@ -29,7 +29,7 @@ const cases = {
       const logged = [];
       const next = await afterUpdate({ installFolder: context.folder, settings, log: (line) => logged.push(line) });
       assert.strictEqual(next.outcome, 'UNREADABLE');
-      assert.strictEqual(next.step, 'retry-at-next-start');
+      assert.strictEqual(next.step, 'retry-once');
       assert.strictEqual(next.result.systemError, 32);
       assert.ok(!stored.has('updateStarted'), 'the note of the update is still there');
       assert.strictEqual(await afterUpdate({ installFolder: context.folder, settings, log: () => {} }), null);
