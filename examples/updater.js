@@ -14,7 +14,8 @@ async function applyDownloadedUpdate({ installFolder, settings, quit }) {
 }
 
 // What the launcher does next, for each outcome: 'none', 'download-again',
-// 'retry-once', 'repair-install' or 'tell-user'.
+// 'retry-once' (the README's "Retry once": this start starts the updater
+// again for the same download, once), 'repair-install' or 'tell-user'.
 const NEXT_STEP = {
   [Outcome.UPDATED]: 'none',
   [Outcome.UPDATED_LAUNCHER_NOT_STARTED]: 'none',
