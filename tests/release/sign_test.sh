@@ -232,7 +232,7 @@ for kind in signed unsigned; do
   cp -a "$work/$kind" "$work/rebuild-over-$kind"
   tools/make-dist "$work/rebuild-over-$kind" x86_64-w64-mingw32-g++-posix 1.0.0-test 0000000000000000000000000000000000000000 \
     "$work/unsigned/updater.exe" "$work/unsigned/webpass.exe" \
-    "$bin/steam_api64.dll" "$bin/ZARVEN_LAUNCHER.exe" "$bin/launcher_helper.exe" >/dev/null 2>"$work/rebuild-over-$kind.stderr" \
+    "$bin/steam_api64.dll" "$bin/ZARVEN_LAUNCHER.exe" "$bin/launcher_helper.exe" "$bin/hold_file.exe" >/dev/null 2>"$work/rebuild-over-$kind.stderr" \
     || echo "rebuilding over the $kind release failed"
 done
 check "over signed programs, it says so" grep -q 'holds signed programs; replacing them with unsigned ones' "$work/rebuild-over-signed.stderr"
