@@ -5,14 +5,14 @@
 // as when a virus scanner or a download holds it.
 //
 // Exit statuses: 0 held and let go; 2 wrong arguments; 3 the file could not
-// be opened (the system's code on standard error).
+// be opened (the system's code on standard error) or the line not written.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
-#include <string>
+#include <memory>
 
 #include "unique_handle.h"
 
@@ -28,26 +28,30 @@ bool ParseMilliseconds(const wchar_t* text, DWORD& milliseconds) {
   return true;
 }
 
+// CommandLineToArgvW's block is the caller's to free.
+struct LocalFreer {
+  void operator()(wchar_t** block) const { LocalFree(static_cast<HLOCAL>(block)); }
+};
+
 }  // namespace
 
 int main() {
   int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv == nullptr) return 2;
+  const std::unique_ptr<wchar_t*, LocalFreer> arguments(CommandLineToArgvW(GetCommandLineW(), &argc));
+  wchar_t** argv = arguments.get();
   DWORD milliseconds = 0;
-  if (argc != 3 || !ParseMilliseconds(argv[2], milliseconds)) {
-    std::fputws(L"usage: hold_file PATH MILLISECONDS\n", stderr);
+  if (argv == nullptr || argc != 3 || !ParseMilliseconds(argv[2], milliseconds)) {
+    (void)std::fputws(L"usage: hold_file PATH MILLISECONDS\n", stderr);
     return 2;
   }
   const UniqueFileHandle file(
       CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
-    std::fwprintf(stderr, L"hold_file: cannot open %ls (error %lu)\n", argv[1], GetLastError());
+    (void)std::fwprintf(stderr, L"hold_file: cannot open %ls (error %lu)\n", argv[1], GetLastError());
     return 3;
   }
   // A test waits for this line before it starts what must meet the held file.
-  std::fputs("holding\n", stdout);
-  std::fflush(stdout);
+  if (std::fputs("holding\n", stdout) < 0 || std::fflush(stdout) != 0) return 3;
   Sleep(milliseconds);
   return 0;
 }
