@@ -15,6 +15,7 @@ cmake --build --preset windows --target dist
 dist=$root/dist
 zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip | grep -v -- '-testkit-win64\.zip$')
 testkit_zip=${zip_name%-win64.zip}-testkit-win64.zip
+tarball=${zip_name%-win64.zip}.tgz
 
 echo "== what dist/ holds"
 zipped=$(mktemp -d)
@@ -25,11 +26,11 @@ listing() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort); }
 # What the zip holds besides SHA256SUMS, in its order: the programs, the guide
 # for launcher authors with its example code, the licences, the build's name.
 packed="updater.exe webpass.exe README.md examples/webpass.js examples/updater.js LICENSE.txt NOTICES.txt VERSION.txt"
-check "dist/ holds the programs, guide, examples, licences, checksums, zip and test kit, each zip with its checksum" \
+check "dist/ holds the programs, guide, examples, licences, checksums, zip, test kit and npm package, each with its checksum" \
   test "$(listing "$dist" | tr '\n' ' ')" = "$(printf '%s\n' LICENSE.txt NOTICES.txt README.md SHA256SUMS VERSION.txt \
     examples/updater.js examples/webpass.js updater.exe webpass.exe "$zip_name" "$zip_name.sha256" \
-    "$testkit_zip" "$testkit_zip.sha256" | LC_ALL=C sort | tr '\n' ' ')"
-for zip in "$zip_name" "$testkit_zip"; do
+    "$testkit_zip" "$testkit_zip.sha256" "$tarball" "$tarball.sha256" | LC_ALL=C sort | tr '\n' ' ')"
+for zip in "$zip_name" "$testkit_zip" "$tarball"; do
   check "$zip.sha256 names $zip and its SHA-256, as sha256sum -c reads it" \
     bash -c "cd '$dist' && test \"\$(cat '$zip.sha256')\" = \"\$(sha256sum '$zip')\" && sha256sum --quiet -c '$zip.sha256'"
 done
@@ -112,7 +113,7 @@ for guide_fault in "${guide_faults[@]}"; do
 done
 
 echo "== the test kit"
-kit_files="steam_api64.dll ZARVEN_LAUNCHER.exe launcher_helper.exe under-wine.sh README.md LICENSE.txt NOTICES.txt VERSION.txt"
+kit_files="steam_api64.dll ZARVEN_LAUNCHER.exe launcher_helper.exe hold_file.exe under-wine.sh README.md LICENSE.txt NOTICES.txt VERSION.txt"
 check "the kit holds the stand-ins, the Wine wrapper, its guide, licences, name and checksums, in a fixed order" \
   test "$(unzip -Z1 "$dist/$testkit_zip" | tr '\n' ' ')" = "$kit_files SHA256SUMS "
 unzip -q "$dist/$testkit_zip" -d "$zipped/testkit"
@@ -124,6 +125,7 @@ check "the kit's stand-ins are the build's, its guide and wrapper the sources', 
   bash -c "cmp -s '$bin/steam_api64.dll' '$zipped/testkit/steam_api64.dll' \
            && cmp -s '$bin/ZARVEN_LAUNCHER.exe' '$zipped/testkit/ZARVEN_LAUNCHER.exe' \
            && cmp -s '$bin/launcher_helper.exe' '$zipped/testkit/launcher_helper.exe' \
+           && cmp -s '$bin/hold_file.exe' '$zipped/testkit/hold_file.exe' \
            && cmp -s tests/stand-ins/kit/README.md '$zipped/testkit/README.md' \
            && cmp -s tests/stand-ins/kit/under-wine.sh '$zipped/testkit/under-wine.sh' \
            && cmp -s '$dist/VERSION.txt' '$zipped/testkit/VERSION.txt' && cmp -s LICENSE '$zipped/testkit/LICENSE.txt'"
@@ -131,7 +133,36 @@ check "the kit says it is for tests only, never to ship" grep -q 'For tests only
 check "every kit entry is dated at the commit ($expected_time), the wrapper executable, the rest read-write for its owner" \
   bash -c "unzip -Z -T '$dist/$testkit_zip' | awk '/^-/ { want = \$8 == \"under-wine.sh\" ? \"-rwxr-xr-x\" : \"-rw-r--r--\"
                                                      if (\$1 != want || \$7 != \"$expected_time\") bad = 1; n++ }
-                                                END { exit bad || n != 9 }'"
+                                                END { exit bad || n != 10 }'"
+
+echo "== the npm package"
+package_files="updater.exe webpass.exe index.js updater.js webpass.js package.json index.d.ts LICENSE.txt NOTICES.txt VERSION.txt"
+check "the tarball holds the programs, the module, its declarations, the licences and the build's name" \
+  test "$(tar -tzf "$dist/$tarball" | sed 's|^package/||' | LC_ALL=C sort | tr '\n' ' ')" = \
+       "$(printf '%s\n' $package_files | LC_ALL=C sort | tr '\n' ' ')"
+mkdir "$zipped/package"
+tar -xzf "$dist/$tarball" -C "$zipped/package"
+check "its programs, licences and VERSION.txt are the release's, its module the sources'" \
+  bash -c "for file in updater.exe webpass.exe LICENSE.txt NOTICES.txt VERSION.txt; do
+             cmp -s '$dist/'\$file '$zipped/package/package/'\$file || exit 1; done
+           for file in index.js updater.js webpass.js index.d.ts; do
+             cmp -s package/\$file '$zipped/package/package/'\$file || exit 1; done"
+check "its package.json is the source's, versioned $version_name, with no runtime dependencies" \
+  node -e '
+    const [packed, source, version] = [require(process.argv[1]), require(process.argv[2]), process.argv[3]];
+    const { scripts, ...expected } = source;
+    if (packed.version !== version || packed.dependencies) process.exit(1);
+    if (JSON.stringify({ ...packed, version: source.version }) !== JSON.stringify(expected)) process.exit(1);
+  ' "$zipped/package/package/package.json" "$root/package/package.json" "$version_name"
+check "every tarball entry has the same fixed time, mode 644 and no owner" \
+  bash -c "tar -tvzf '$dist/$tarball' | awk '{ if (\$1 != \"-rw-r--r--\" || \$2 != \"0/0\" || \$4 \" \" \$5 != \"1985-10-26 08:15\") bad = 1; n++ }
+                                          END { exit bad || n != 10 }'"
+check "the gzip header holds no time" test "$(od -A n -t x1 -j 4 -N 4 "$dist/$tarball" | tr -d ' ')" = 00000000
+check "the tarball installs with npm, offline, and loads" \
+  bash -c "cd '$zipped/package' && printf '{\"private\":true}\n' >package.json \
+           && npm install --offline --ignore-scripts --no-audit --no-fund --loglevel=error --cache '$zipped/npm-cache' \
+                '$dist/$tarball' >/dev/null \
+           && node -e 'const t = require(\"zarven-tools\"); if (!t.Outcome.INTEGRITY_MISMATCH) process.exit(1)'"
 
 echo "== the same release from another folder"
 elsewhere=$(mktemp -d /tmp/zarven-rebuild.XXXXXX)

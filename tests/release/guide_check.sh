@@ -34,6 +34,6 @@ done < <(grep -oE '\]\([^) ]+\)' <<<"$guide" | sed -E 's/^\]\((.*)\)$/\1/')
 
 while IFS= read -r line; do
   fault "mentions tools/, which the zip does not hold: $line"
-done < <(grep -n 'tools/' <<<"$guide" || true)
+done < <(grep -nE '(^|[^[:alnum:]_-])tools/' <<<"$guide" || true)  # not the package zarven-tools/
 
 [ $faults -eq 0 ]

@@ -200,6 +200,13 @@ check "SHA256SUMS matches the signed programs" bash -c "cd '$signed' && sha256su
 check "the checksum beside the zip names it and verifies the signed zip, not the unsigned one" \
   bash -c "cd '$signed' && test \"\$(cut -c67- '$zip_name.sha256')\" = '$zip_name' && sha256sum --quiet -c '$zip_name.sha256' \
            && test \"\$(cut -c1-64 '$zip_name.sha256')\" != \"\$(sha256sum <'$work/unsigned/$zip_name' | cut -c1-64)\""
+tarball=${zip_name%-win64.zip}.tgz
+mkdir "$work/signed-package"
+tar -xzf "$signed/$tarball" -C "$work/signed-package"
+check "the npm package holds the signed programs, and its checksum verifies it" \
+  bash -c "cmp -s '$work/signed-package/package/updater.exe' '$signed/updater.exe' \
+           && cmp -s '$work/signed-package/package/webpass.exe' '$signed/webpass.exe' \
+           && cd '$signed' && sha256sum --quiet -c '$tarball.sha256'"
 check "the test kit and its checksum are untouched" \
   bash -c "cmp -s '$signed/$testkit_zip' '$work/unsigned/$testkit_zip' \
            && cmp -s '$signed/$testkit_zip.sha256' '$work/unsigned/$testkit_zip.sha256'"
@@ -225,7 +232,7 @@ for kind in signed unsigned; do
   cp -a "$work/$kind" "$work/rebuild-over-$kind"
   tools/make-dist "$work/rebuild-over-$kind" x86_64-w64-mingw32-g++-posix 1.0.0-test 0000000000000000000000000000000000000000 \
     "$work/unsigned/updater.exe" "$work/unsigned/webpass.exe" \
-    "$bin/steam_api64.dll" "$bin/ZARVEN_LAUNCHER.exe" "$bin/launcher_helper.exe" >/dev/null 2>"$work/rebuild-over-$kind.stderr" \
+    "$bin/steam_api64.dll" "$bin/ZARVEN_LAUNCHER.exe" "$bin/launcher_helper.exe" "$bin/hold_file.exe" >/dev/null 2>"$work/rebuild-over-$kind.stderr" \
     || echo "rebuilding over the $kind release failed"
 done
 check "over signed programs, it says so" grep -q 'holds signed programs; replacing them with unsigned ones' "$work/rebuild-over-signed.stderr"

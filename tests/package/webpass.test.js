@@ -1,22 +1,22 @@
-// examples/webpass.js against the release's webpass.exe under Wine, with the
+// The package's webpass module against its webpass.exe under Wine, with the
 // test kit's steam_api64.dll set for each outcome as the kit's README says:
 // every outcome settles the promise, none escapes it as an exception.
 'use strict';
 
 const assert = require('assert');
+const { execFile } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { runCase, windowsProgram } = require('./case_runner');
-const { getSteamTicket, WebpassError } = require('../../examples/webpass');
+const { registerCases, windowsProgram } = require('./support');
 
 const STAND_IN_STEAM_ID = '76561197960287930';
 
-// The release's webpass.exe copied into the case's folder, with the kit's
+// The package's webpass.exe copied into the case's folder, with the kit's
 // stand-in Steam library beside it unless `withSteamLibrary` is false.
 function installWebpass(context, { withSteamLibrary = true } = {}) {
   const folder = path.join(context.folder, 'Лаунчер');
   fs.mkdirSync(folder);
-  fs.copyFileSync(path.join(context.release, 'webpass.exe'), path.join(folder, 'webpass.exe'));
+  fs.copyFileSync(context.tools.programs.webpass, path.join(folder, 'webpass.exe'));
   if (withSteamLibrary) {
     fs.copyFileSync(path.join(context.testkit, 'steam_api64.dll'), path.join(folder, 'steam_api64.dll'));
   }
@@ -45,14 +45,18 @@ function steamScript(script) {
   return env;
 }
 
-// Awaits a rejection with a WebpassError of `code` whose message has `words`.
-async function rejectsWith(promise, code, words) {
+// Awaits a rejection with a WebpassError of `code` whose message has `words`;
+// resolves with the error.
+async function rejectsWith(context, promise, code, words) {
+  let rejected;
   await assert.rejects(promise, (error) => {
-    assert.ok(error instanceof WebpassError, `not a WebpassError: ${error && error.stack}`);
+    assert.ok(error instanceof context.tools.WebpassError, `not a WebpassError: ${error && error.stack}`);
     assert.strictEqual(error.code, code, error.message);
     assert.ok(error.message.includes(words), `"${error.message}" does not say "${words}"`);
+    rejected = error;
     return true;
   });
+  return rejected;
 }
 
 // Steam's own outcomes, each from its result line, set as the kit's README
@@ -78,7 +82,7 @@ const cases = {
     wine: true,
     async run(context) {
       const webpassPath = installWebpass(context);
-      await assertTicket(getSteamTicket({ webpassPath, appId: 480, identity: 'zarven-auth', env: steamScript('logon_ms=500') }), []);
+      await assertTicket(context.tools.getSteamTicket({ webpassPath, appId: 480, identity: 'zarven-auth', env: steamScript('logon_ms=500') }), []);
     },
   },
   // The kit's stand-in with nothing set: Steam runs, the user is logged on,
@@ -87,7 +91,7 @@ const cases = {
     wine: true,
     async run(context) {
       const webpassPath = installWebpass(context);
-      await assertTicket(getSteamTicket({ webpassPath, env: steamScript(null) }), []);
+      await assertTicket(context.tools.getSteamTicket({ webpassPath, env: steamScript(null) }), []);
     },
   },
   // The ticket comes, but for app 480: only the warning tells the launcher.
@@ -95,14 +99,14 @@ const cases = {
     wine: true,
     async run(context) {
       const webpassPath = installWebpass(context);
-      await assertTicket(getSteamTicket({ webpassPath, appId: '57O230', env: steamScript(null) }),
+      await assertTicket(context.tools.getSteamTicket({ webpassPath, appId: '57O230', env: steamScript(null) }),
         ['webpass: STEAM_APPID "57O230" is not an app id; using 480']);
     },
   },
   KitReadmeSetsEveryOutcome: {
     wine: false,
     async run(context) {
-      const scripts = kitOutcomeScripts({ testkit: path.join(__dirname, '..', 'stand-ins', 'kit') });
+      const scripts = kitOutcomeScripts(context);
       assert.deepStrictEqual(Object.keys(scripts).sort(), Object.values(steamOutcomes).map(({ code }) => code).sort());
     },
   },
@@ -111,7 +115,27 @@ const cases = {
     async run(context) {
       // The loader ends webpass before it runs: no line, nothing on standard error.
       const webpassPath = installWebpass(context, { withSteamLibrary: false });
-      await rejectsWith(getSteamTicket({ webpassPath, env: steamScript('') }), 'NO_RESULT', 'without a result line');
+      const error = await rejectsWith(context, context.tools.getSteamTicket({ webpassPath, env: steamScript('') }),
+        'NO_RESULT', 'without a result line');
+      // A Linux parent sees the low 8 bits of 0xC0000135, as the README says.
+      assert.strictEqual(error.exitCode, 53);
+      assert.strictEqual(error.stderr, '');
+    },
+  },
+  // Started from cmd under Wine, as a launcher under Proton starts it, the
+  // status is Windows' own.
+  NoSteamLibraryFromAWindowsParent: {
+    wine: true,
+    async run(context) {
+      installWebpass(context, { withSteamLibrary: false });
+      const folder = path.join(context.folder, 'Лаунчер');
+      // cmd ends with the status of its last command, whatever it is.
+      const output = await new Promise((resolve) => {
+        execFile(process.env.WINE, ['cmd', '/v:on', '/c', 'webpass.exe & echo status=!errorlevel!'],
+          { cwd: folder }, (error, stdout) => resolve(stdout));
+      });
+      // cmd prints the status as a signed 32-bit number.
+      assert.match(output, new RegExp(`status=${0xC0000135 | 0}\\b`), output);
     },
   },
   TimeoutEndsTheRun: {
@@ -119,7 +143,7 @@ const cases = {
     async run(context) {
       const webpassPath = installWebpass(context);
       const started = Date.now();
-      await rejectsWith(getSteamTicket({ webpassPath, env: steamScript('logon_ms=never'), timeoutMs: 3000 }),
+      await rejectsWith(context, context.tools.getSteamTicket({ webpassPath, env: steamScript('logon_ms=never'), timeoutMs: 3000 }),
         'TIMEOUT', 'did not end within 3000 ms');
       // webpass itself would have given up on the logon only after 25 s.
       assert.ok(Date.now() - started < 20000, `settled after ${Date.now() - started} ms`);
@@ -129,21 +153,21 @@ const cases = {
     wine: false,
     async run(context) {
       const webpassPath = path.join(context.folder, 'missing', 'webpass.exe');
-      await rejectsWith(getSteamTicket({ webpassPath }), 'CANNOT_START', webpassPath);
+      await rejectsWith(context, context.tools.getSteamTicket({ webpassPath }), 'CANNOT_START', webpassPath);
     },
   },
   PrintsNothing: {
     wine: false,
     async run(context) {
       const webpassPath = scriptedWebpass(context, 'exit 3');
-      await rejectsWith(getSteamTicket({ webpassPath }), 'NO_RESULT', 'ended with status 3 without a result line');
+      await rejectsWith(context, context.tools.getSteamTicket({ webpassPath }), 'NO_RESULT', 'ended with status 3 without a result line');
     },
   },
   NotAResultLine: {
     wine: false,
     async run(context) {
       const webpassPath = scriptedWebpass(context, 'echo \'{"ok":tr\'\necho "webpass: cut short" >&2');
-      await rejectsWith(getSteamTicket({ webpassPath }), 'NO_RESULT', 'webpass: cut short');
+      await rejectsWith(context, context.tools.getSteamTicket({ webpassPath }), 'NO_RESULT', 'webpass: cut short');
     },
   },
 };
@@ -154,9 +178,9 @@ for (const [name, outcome] of Object.entries(steamOutcomes)) {
       const script = kitOutcomeScripts(context)[outcome.code];
       assert.ok(script !== undefined, `the test kit's README does not say how to set ${outcome.code}`);
       const webpassPath = installWebpass(context);
-      await rejectsWith(getSteamTicket({ webpassPath, env: steamScript(script) }), outcome.code, outcome.words);
+      await rejectsWith(context, context.tools.getSteamTicket({ webpassPath, env: steamScript(script) }), outcome.code, outcome.words);
     },
   };
 }
 
-runCase(cases);
+registerCases(cases);
