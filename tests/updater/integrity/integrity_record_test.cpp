@@ -1,0 +1,80 @@
+// The integrity record as the packaging tools write it, and as Electron reads it.
+#include "integrity_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "named_case.h"
+
+namespace {
+
+using test_support::PrintTo;
+
+// Any 32 bytes serve as the header's hash.
+HeaderSha256 Digest() {
+  HeaderSha256 digest{};
+  for (std::size_t i = 0; i < digest.size(); ++i) digest[i] = static_cast<std::uint8_t>(0xa0 + i);
+  return digest;
+}
+const std::string kHex = "a0a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4b5b6b7b8b9babbbcbdbebf";
+const std::string kUpperHex = "A0A1A2A3A4A5A6A7A8A9AAABACADAEAFB0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF";
+const std::string kOtherHex = "b0a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4b5b6b7b8b9babbbcbdbebf";
+
+std::string Entry(const std::string& file, const std::string& alg, const std::string& value) {
+  return R"({"file":")" + file + R"(","alg":")" + alg + R"(","value":")" + value + R"("})";
+}
+const std::string kArchive = R"(resources\\app.asar)";
+
+struct RecordCase {
+  const char* name;
+  std::string record;
+  bool allows;
+};
+
+const RecordCase kRecords[] = {
+    // As @electron/packager writes it.
+    {"OneEntry", "[" + Entry(kArchive, "SHA256", kHex) + "]", true},
+    {"OneEntryOtherHash", "[" + Entry(kArchive, "SHA256", kOtherHex) + "]", false},
+    {"UpperCaseHash", "[" + Entry(kArchive, "SHA256", kUpperHex) + "]", true},
+    {"UpperCaseFileAndAlgorithm", "[" + Entry(R"(RESOURCES\\APP.ASAR)", "sha256", kHex) + "]", true},
+    {"SeveralEntries",
+     "[" + Entry(R"(resources\\other.asar)", "SHA256", kOtherHex) + "," + Entry(kArchive, "SHA256", kHex) + "]",
+     true},
+    {"OnlyOtherFiles", "[" + Entry(R"(resources\\other.asar)", "SHA256", kHex) + "]", false},
+    {"ForwardSlash", "[" + Entry("resources/app.asar", "SHA256", kHex) + "]", false},
+    {"OtherKeysBeside", R"([{"note":1,"file":"resources\\app.asar","alg":"SHA256","value":")" + kHex + R"(","x":[]}])",
+     true},
+    {"KeysInUpperCase", R"([{"FILE":"resources\\app.asar","ALG":"SHA256","VALUE":")" + kHex + R"("}])", false},
+    {"WrongAlgorithm", "[" + Entry(kArchive, "SHA512", kHex) + "]", false},
+    {"HashCutShort", "[" + Entry(kArchive, "SHA256", kHex.substr(2)) + "]", false},
+    {"HashNotAString", R"([{"file":"resources\\app.asar","alg":"SHA256","value":1}])", false},
+    {"NoHash", R"([{"file":"resources\\app.asar","alg":"SHA256"}])", false},
+    // Whichever of two entries Electron keeps, it must start.
+    {"TwoEntriesOneWrong", "[" + Entry(kArchive, "SHA256", kHex) + "," + Entry(kArchive, "SHA256", kOtherHex) + "]",
+     false},
+    {"TwoEntriesBothRight", "[" + Entry(kArchive, "SHA256", kHex) + "," + Entry(kArchive, "sha256", kUpperHex) + "]",
+     true},
+    {"EntriesNotObjects", R"([1,"resources\\app.asar",null,[]])", false},
+    {"EmptyList", "[]", false},
+    {"NotAList", Entry(kArchive, "SHA256", kHex), false},
+    {"Empty", "", false},
+    {"Malformed", "[" + Entry(kArchive, "SHA256", kHex), false},
+    {"TrailingText", "[" + Entry(kArchive, "SHA256", kHex) + "]x", false},
+    {"NotUtf8", "[" + Entry(kArchive, "SHA256", kHex) + ",\"\xff\"]", false},
+};
+
+class IntegrityRecord : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(IntegrityRecord, AllowsOnlyThisHeader) { EXPECT_EQ(RecordAllows(GetParam().record, Digest()), GetParam().allows); }
+
+INSTANTIATE_TEST_SUITE_P(Table, IntegrityRecord, testing::ValuesIn(kRecords), testing::PrintToStringParamName());
+
+// Read exactly as long as the resource is: no terminator follows it.
+TEST(IntegrityRecord, ReadsNoFurtherThanItsLength) {
+  const std::string record = "[" + Entry(kArchive, "SHA256", kHex) + "]";
+  const std::string followed = record + "garbage";
+  EXPECT_TRUE(RecordAllows(std::string_view(followed).substr(0, record.size()), Digest()));
+}
+
+}  // namespace
