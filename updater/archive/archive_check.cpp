@@ -118,7 +118,7 @@ ArchiveCheck CheckArchive(ArchiveReader& file) {
   const std::optional<Sha256Digest> headerSha256 = headerHash.Finish();
   if (!headerSha256) return Failed(headerHash.Error());
   AsarEntryWalk walk(fileSize - layout->fileDataStart);
-  if (!ParseHeaderJson(text, walk)) return Damaged();
+  if (!ParseJsonInPlace(text, walk) || !walk.Complete()) return Damaged();
   text = {};  // what is left to hold is one read of file data
 
   ArchiveCheck check = HashPackedFiles(file, walk.FilesToHash(), algorithm);

@@ -14,9 +14,15 @@ inline constexpr std::uint32_t kErrorPathNotFound = 3;
 // as code. Each call opens and closes what it needs.
 class LauncherFileCalls {
  public:
-  virtual ~LauncherFileCalls() = default;
   // What the fuse wire in the file at `path` says; 0, or the system's code.
   [[nodiscard]] virtual std::uint32_t ReadFuse(const std::wstring& path, AsarIntegrityFuse& fuse) = 0;
   // Its integrity record's bytes, nothing when it has none; 0, or the system's code.
   [[nodiscard]] virtual std::uint32_t ReadRecord(const std::wstring& path, std::optional<std::string>& record) = 0;
+
+ protected:
+  // Never owned through this interface: no virtual destructor to carry.
+  LauncherFileCalls() = default;
+  ~LauncherFileCalls() = default;
+  LauncherFileCalls(const LauncherFileCalls&) = default;
+  LauncherFileCalls& operator=(const LauncherFileCalls&) = default;
 };

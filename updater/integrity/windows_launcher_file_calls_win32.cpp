@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <memory>
-#include <span>
+#include <type_traits>
 
 #include "unique_handle.h"
 
@@ -22,9 +22,10 @@ struct FreeModule {
 };
 using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeModule>;
 
+// No resources at all, or none of that type, name or language.
 bool IsMissingResource(DWORD error) {
-  return error == ERROR_RESOURCE_DATA_NOT_FOUND || error == ERROR_RESOURCE_TYPE_NOT_FOUND ||
-         error == ERROR_RESOURCE_NAME_NOT_FOUND || error == ERROR_RESOURCE_LANG_NOT_FOUND;
+  static_assert(ERROR_RESOURCE_LANG_NOT_FOUND - ERROR_RESOURCE_DATA_NOT_FOUND == 3);
+  return error >= ERROR_RESOURCE_DATA_NOT_FOUND && error <= ERROR_RESOURCE_LANG_NOT_FOUND;
 }
 
 }  // namespace
