@@ -28,6 +28,10 @@ const OUTCOMES = [
   { outcome: 'NO_UPDATE', line: 'Error: neither app.asar nor app.asar.update is here, no process stopped!' },
   { outcome: 'DAMAGED', line: 'Error: app.asar.update changed after it was checked!' },
   { outcome: 'NOT_REPLACED', prefix: 'Error: the update stopped on an unexpected exception' },
+  {
+    outcome: 'NOT_FOR_THIS_LAUNCHER',
+    line: 'Error: the launcher would not run app.asar.update (its asar integrity does not match)!',
+  },
 ];
 const LAUNCH_FAILED = /^Failed to launch launcher: (\d+)$/;
 const SYSTEM_ERROR = /\(error (\d+)\)/;
@@ -79,7 +83,9 @@ function startUpdater({ updaterPath, resourcesFolder } = {}) {
 
 // Resolves with what the last run made of the update, once its log is whole:
 //   { outcome, launcherStartError, systemError, lines }
-// outcome: UPDATED, NO_UPDATE, DAMAGED, UNREADABLE or NOT_REPLACED;
+// outcome: UPDATED, NO_UPDATE, DAMAGED, UNREADABLE, NOT_REPLACED or
+//   NOT_FOR_THIS_LAUNCHER (the launcher checks its archive's integrity and
+//   would not start from this one: ship the launcher with it);
 // launcherStartError: the system error code of a launcher that did not start
 //   again (null when it started); systemError: the code of an unreadable
 //   update, when the log gives one.

@@ -103,6 +103,18 @@ const logs = {
     text: '=== Updater started ===\r\nError: app.asar.update changed after it was checked!\r\n',
     expected: { outcome: 'DAMAGED', launcherStartError: null, systemError: null },
   },
+  NotForThisLauncher: {
+    text: '=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n' +
+      'Error: the launcher would not run app.asar.update (its asar integrity does not match)!\r\n',
+    expected: { outcome: 'NOT_FOR_THIS_LAUNCHER', launcherStartError: null, systemError: null },
+  },
+  // The launcher's code is no outcome's.
+  UpdatedThoughTheLauncherCouldNotBeRead: {
+    text: '=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n' +
+      "Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error 32)\r\n" +
+      'Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\n=== Update completed successfully ===\r\n',
+    expected: { outcome: 'UPDATED', launcherStartError: null, systemError: null },
+  },
   StoppedOnAnException: {
     text: '=== Updater started ===\r\nError: the update stopped on an unexpected exception (std::bad_alloc)!\r\n',
     expected: { outcome: 'NOT_REPLACED', launcherStartError: null, systemError: null },
