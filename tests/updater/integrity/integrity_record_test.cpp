@@ -25,6 +25,14 @@ std::string Entry(const std::string& file, const std::string& alg, const std::st
   return R"({"file":")" + file + R"(","alg":")" + alg + R"(","value":")" + value + R"("})";
 }
 const std::string kArchive = R"(resources\\app.asar)";
+const std::string kEntry = Entry(kArchive, "SHA256", kHex);
+
+// The entries as a JSON list.
+std::string List(std::initializer_list<std::string> entries) {
+  std::string list = "[";
+  for (const std::string& entry : entries) list += (list.size() > 1 ? "," : "") + entry;
+  return list + "]";
+}
 
 struct RecordCase {
   const char* name;
@@ -34,29 +42,29 @@ struct RecordCase {
 
 const RecordCase kRecords[] = {
     // As @electron/packager writes it.
-    {"OneEntry", "[" + Entry(kArchive, "SHA256", kHex) + "]", true},
-    {"OneEntryOtherHash", "[" + Entry(kArchive, "SHA256", kOtherHex) + "]", false},
-    {"UpperCaseHash", "[" + Entry(kArchive, "SHA256", kUpperHex) + "]", true},
-    {"UpperCaseFileAndAlgorithm", "[" + Entry(R"(RESOURCES\\APP.ASAR)", "sha256", kHex) + "]", true},
+    {"OneEntry", List({kEntry}), true},
+    {"OneEntryOtherHash", List({Entry(kArchive, "SHA256", kOtherHex)}), false},
+    {"UpperCaseHash", List({Entry(kArchive, "SHA256", kUpperHex)}), true},
+    {"UpperCaseFileAndAlgorithm", List({Entry(R"(RESOURCES\\APP.ASAR)", "sha256", kHex)}), true},
     {"SeveralEntries",
-     "[" + Entry(R"(resources\\other.asar)", "SHA256", kOtherHex) + "," + Entry(kArchive, "SHA256", kHex) + "]",
+     List({Entry(R"(resources\\other.asar)", "SHA256", kOtherHex), Entry(kArchive, "SHA256", kHex)}),
      true},
-    {"OnlyOtherFiles", "[" + Entry(R"(resources\\other.asar)", "SHA256", kHex) + "]", false},
-    {"ForwardSlash", "[" + Entry("resources/app.asar", "SHA256", kHex) + "]", false},
+    {"OnlyOtherFiles", List({Entry(R"(resources\\other.asar)", "SHA256", kHex)}), false},
+    {"ForwardSlash", List({Entry("resources/app.asar", "SHA256", kHex)}), false},
     {"OtherKeysBeside", R"([{"note":1,"file":"resources\\app.asar","alg":"SHA256","value":")" + kHex + R"(","x":[]}])",
      true},
     {"KeysInUpperCase", R"([{"FILE":"resources\\app.asar","ALG":"SHA256","VALUE":")" + kHex + R"("}])", false},
-    {"WrongAlgorithm", "[" + Entry(kArchive, "SHA512", kHex) + "]", false},
-    {"HashCutShort", "[" + Entry(kArchive, "SHA256", kHex.substr(2)) + "]", false},
+    {"WrongAlgorithm", List({Entry(kArchive, "SHA512", kHex)}), false},
+    {"HashCutShort", List({Entry(kArchive, "SHA256", kHex.substr(2))}), false},
     {"HashNotAString", R"([{"file":"resources\\app.asar","alg":"SHA256","value":1}])", false},
     {"NoHash", R"([{"file":"resources\\app.asar","alg":"SHA256"}])", false},
     // Whichever of two entries Electron keeps, it must start.
-    {"TwoEntriesOneWrong", "[" + Entry(kArchive, "SHA256", kHex) + "," + Entry(kArchive, "SHA256", kOtherHex) + "]",
+    {"TwoEntriesOneWrong", List({Entry(kArchive, "SHA256", kHex), Entry(kArchive, "SHA256", kOtherHex)}),
      false},
-    {"TwoEntriesBothRight", "[" + Entry(kArchive, "SHA256", kHex) + "," + Entry(kArchive, "sha256", kUpperHex) + "]",
+    {"TwoEntriesBothRight", List({Entry(kArchive, "SHA256", kHex), Entry(kArchive, "sha256", kUpperHex)}),
      true},
-    {"EntryNestedInAList", "[[" + Entry(kArchive, "SHA256", kHex) + "]]", false},
-    {"EntryUnderAKey", R"({"app":)" + Entry(kArchive, "SHA256", kHex) + "}", false},
+    {"EntryNestedInAList", List({List({kEntry})}), false},
+    {"EntryUnderAKey", R"({"app":)" + kEntry + "}", false},
     {"FileAsAnObject", R"([{"file":{"path":"resources\\app.asar"},"alg":"SHA256","value":")" + kHex + R"("}])",
      false},
     {"NestedValuesPassedOver",
@@ -66,9 +74,9 @@ const RecordCase kRecords[] = {
     {"EmptyList", "[]", false},
     {"NotAList", Entry(kArchive, "SHA256", kHex), false},
     {"Empty", "", false},
-    {"Malformed", "[" + Entry(kArchive, "SHA256", kHex), false},
-    {"TrailingText", "[" + Entry(kArchive, "SHA256", kHex) + "]x", false},
-    {"NotUtf8", "[" + Entry(kArchive, "SHA256", kHex) + ",\"\xff\"]", false},
+    {"Malformed", "[" + kEntry, false},
+    {"TrailingText", List({kEntry}) + "x", false},
+    {"NotUtf8", List({kEntry, "\"\xff\""}), false},
 };
 
 class IntegrityRecord : public testing::TestWithParam<RecordCase> {};
@@ -79,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IntegrityRecord, testing::ValuesIn(kRecords), te
 
 // Read exactly as long as the resource is: no terminator follows it.
 TEST(IntegrityRecord, ReadsNoFurtherThanItsLength) {
-  const std::string record = "[" + Entry(kArchive, "SHA256", kHex) + "]";
+  const std::string record = List({kEntry});
   const std::string followed = record + "garbage";
   EXPECT_TRUE(RecordAllows(std::string_view(followed).substr(0, record.size()), Digest()));
 }

@@ -13,10 +13,14 @@ namespace {
 using test_support::PrintTo;
 
 const HeaderSha256 kHeader{};  // all zero
-const std::string kRecord =
-    R"([{"file":"resources\\app.asar","alg":"SHA256","value":")" + std::string(64, '0') + R"("}])";
-const std::string kOtherRecord =
-    R"([{"file":"resources\\app.asar","alg":"SHA256","value":")" + std::string(64, 'f') + R"("}])";
+// A record as the packaging tool writes it, for a header hashed as 64 `digit`s.
+std::string RecordFor(char digit) {
+  std::string record = R"([{"file":"resources\\app.asar","alg":"SHA256","value":")";
+  record.append(64, digit);
+  return record + R"("}])";
+}
+const std::string kRecord = RecordFor('0');
+const std::string kOtherRecord = RecordFor('f');
 
 // Answers as scripted and records which reads were made.
 class ScriptedLauncherFile final : public LauncherFileCalls {
