@@ -32,6 +32,7 @@ inline constexpr std::uint64_t kMaxElectronInt = 0x7fff'ffff;
 // else is a file with "size", and, unless "unpacked", a decimal "offset" into
 // the file data that must hold it whole. Unknown keys are left alone. Hashes
 // are lowercase hex, the only text Electron's comparison matches.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): final, never owned through its base
 class AsarEntryWalk final : public JsonEvents {
  public:
   explicit AsarEntryWalk(std::uint64_t fileDataSize) : fileDataSize_(fileDataSize) {}

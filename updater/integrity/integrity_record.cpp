@@ -32,6 +32,7 @@ bool IsHexOf(std::string_view text, const HeaderSha256& digest) {
 // Reads the list's objects, noting of each whether its "file", "alg" and
 // "value" strings, lowercased, name the archive, SHA-256 and the header's
 // hash; anything nested deeper is passed over.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): final, never owned through its base
 class RecordEvents final : public JsonEvents {
  public:
   explicit RecordEvents(const HeaderSha256& headerSha256) : headerSha256_(headerSha256) {}
@@ -53,8 +54,11 @@ class RecordEvents final : public JsonEvents {
     return Close();
   }
   bool Key(std::string_view name) override {
-    field_ = depth_ != 2 ? Field::Other : name == "file" ? Field::File : name == "alg" ? Field::Alg
-                                         : name == "value" ? Field::Value : Field::Other;
+    field_ = depth_ != 2       ? Field::Other
+             : name == "file"  ? Field::File
+             : name == "alg"   ? Field::Alg
+             : name == "value" ? Field::Value
+                               : Field::Other;
     return true;
   }
   bool String(std::string_view text) override {

@@ -21,19 +21,15 @@ namespace {
 // The wire as Electron carries it: the sentinel, version 1, nine fuses, all
 // off as built. @electron/fuses flips the bytes in the file after the build,
 // and the program reads them as loaded: volatile, so that no read is folded
-// into the value compiled in, and the reads keep the array in the program.
-const volatile unsigned char kFuseWire[] = {'d', 'L', '7', 'p', 'K', 'G', 'd', 'n', 'N', 'z', '7', '9', '6', 'P',
-                                            'b', 'b', 'j', 'Q', 'W', 'N', 'K', 'm', 'H', 'X', 'B', 'Z', 'a', 'B',
-                                            '9', 't', 's', 'X', 1,   9,   '0', '0', '0', '0', '0', '0', '0', '0',
-                                            '0'};
+// into the value compiled in, and the read keeps the array in the program.
+const volatile unsigned char kFuseWire[] =
+    "dL7pKGdnNz796PbbjQWNKmHXBZaB9tsX"  // the sentinel
+    "\x01\x09"                          // version 1, nine fuses
+    "000000000";
 constexpr std::size_t kSentinelLength = 32;
 constexpr std::size_t kAsarIntegrityFuse = 4;
 
-bool FuseOn() {
-  std::array<unsigned char, sizeof(kFuseWire)> wire{};
-  std::copy(std::begin(kFuseWire), std::end(kFuseWire), wire.begin());
-  return wire[kSentinelLength + 2 + kAsarIntegrityFuse] == '1';
-}
+bool FuseOn() { return kFuseWire[kSentinelLength + 2 + kAsarIntegrityFuse] == '1'; }
 
 void Report(const std::wstring& verdictFile, const char* verdict) {
   if (!verdictFile.empty()) std::ofstream(std::filesystem::path(verdictFile), std::ios::app) << verdict << '\n';

@@ -43,7 +43,7 @@ class IntegrityRunTest : public testing::TestWithParam<IntegrityRun> {
   const fs::path verdicts_ = install_.Root() / L"integrity-verdicts.txt";
   const ScopedEnvironmentVariable verdictFile_{L"STAND_IN_INTEGRITY_VERDICT", verdicts_.wstring()};
 
-  // The verdict lines the install's launchers have written so far.
+  // The verdict lines the install's launchers have written so far (CR LF ends).
   [[nodiscard]] std::string Verdicts() const { return ReadBytes(verdicts_).value_or(""); }
 };
 
@@ -72,13 +72,14 @@ TEST_P(IntegrityRunTest, RefusesOnlyAnUpdateTheLauncherWouldNotRun) {
     EXPECT_FALSE(install_.Read(L"app.asar.update"));
     EXPECT_TRUE(outcome.dialogs.empty());
     // The relaunched launcher checks the archive it finds and lives on.
-    const std::string expected = std::string(run.verdict) + "\n";
+    const std::string expected = std::string(run.verdict) + "\r\n";
     EXPECT_TRUE(WaitUntil([&] { return Verdicts() == expected; }, 10s)) << Verdicts();
     EXPECT_EQ(RunningCopiesOf(install_.Launcher()).size(), 1u);
     return;
   }
   EXPECT_EQ(outcome.exitCode, 1u);
-  EXPECT_EQ(log, kStartLines + "Error: the launcher would not run app.asar.update (its asar integrity does not match)!\r\n");
+  EXPECT_EQ(log,
+            kStartLines + "Error: the launcher would not run app.asar.update (its asar integrity does not match)!\r\n");
   EXPECT_EQ(install_.Read(L"app.asar"), oldArchive);
   EXPECT_EQ(install_.Read(L"app.asar.update"), update);
   EXPECT_NE(GetFileAttributesW(updatePath.c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
@@ -93,7 +94,7 @@ TEST_P(IntegrityRunTest, RefusesOnlyAnUpdateTheLauncherWouldNotRun) {
   // Started again by the user, the launcher decides on the archive left in place.
   const Process launcher = Process::Start(install_.Launcher(), L"--children 0 --grandchildren 0", install_.Root());
   ASSERT_TRUE(launcher) << "cannot start the launcher: error " << GetLastError();
-  const std::string expected = std::string(run.verdict) + "\n";
+  const std::string expected = std::string(run.verdict) + "\r\n";
   EXPECT_TRUE(WaitUntil([&] { return Verdicts() == expected; }, 10s)) << Verdicts();
 }
 

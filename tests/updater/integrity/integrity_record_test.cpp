@@ -46,8 +46,7 @@ const RecordCase kRecords[] = {
     {"OneEntryOtherHash", List({Entry(kArchive, "SHA256", kOtherHex)}), false},
     {"UpperCaseHash", List({Entry(kArchive, "SHA256", kUpperHex)}), true},
     {"UpperCaseFileAndAlgorithm", List({Entry(R"(RESOURCES\\APP.ASAR)", "sha256", kHex)}), true},
-    {"SeveralEntries",
-     List({Entry(R"(resources\\other.asar)", "SHA256", kOtherHex), Entry(kArchive, "SHA256", kHex)}),
+    {"SeveralEntries", List({Entry(R"(resources\\other.asar)", "SHA256", kOtherHex), Entry(kArchive, "SHA256", kHex)}),
      true},
     {"OnlyOtherFiles", List({Entry(R"(resources\\other.asar)", "SHA256", kHex)}), false},
     {"ForwardSlash", List({Entry("resources/app.asar", "SHA256", kHex)}), false},
@@ -59,14 +58,11 @@ const RecordCase kRecords[] = {
     {"HashNotAString", R"([{"file":"resources\\app.asar","alg":"SHA256","value":1}])", false},
     {"NoHash", R"([{"file":"resources\\app.asar","alg":"SHA256"}])", false},
     // Whichever of two entries Electron keeps, it must start.
-    {"TwoEntriesOneWrong", List({Entry(kArchive, "SHA256", kHex), Entry(kArchive, "SHA256", kOtherHex)}),
-     false},
-    {"TwoEntriesBothRight", List({Entry(kArchive, "SHA256", kHex), Entry(kArchive, "sha256", kUpperHex)}),
-     true},
+    {"TwoEntriesOneWrong", List({Entry(kArchive, "SHA256", kHex), Entry(kArchive, "SHA256", kOtherHex)}), false},
+    {"TwoEntriesBothRight", List({Entry(kArchive, "SHA256", kHex), Entry(kArchive, "sha256", kUpperHex)}), true},
     {"EntryNestedInAList", List({List({kEntry})}), false},
     {"EntryUnderAKey", R"({"app":)" + kEntry + "}", false},
-    {"FileAsAnObject", R"([{"file":{"path":"resources\\app.asar"},"alg":"SHA256","value":")" + kHex + R"("}])",
-     false},
+    {"FileAsAnObject", R"([{"file":{"path":"resources\\app.asar"},"alg":"SHA256","value":")" + kHex + R"("}])", false},
     {"NestedValuesPassedOver",
      R"([{"file":"resources\\app.asar","more":{"file":"x","alg":"MD5"},"alg":"SHA256","value":")" + kHex + R"("}])",
      true},
@@ -81,7 +77,9 @@ const RecordCase kRecords[] = {
 
 class IntegrityRecord : public testing::TestWithParam<RecordCase> {};
 
-TEST_P(IntegrityRecord, AllowsOnlyThisHeader) { EXPECT_EQ(RecordAllows(GetParam().record, Digest()), GetParam().allows); }
+TEST_P(IntegrityRecord, AllowsOnlyThisHeader) {
+  EXPECT_EQ(RecordAllows(GetParam().record, Digest()), GetParam().allows);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, IntegrityRecord, testing::ValuesIn(kRecords), testing::PrintToStringParamName());
 

@@ -63,7 +63,9 @@ const LauncherCase kLaunchers[] = {
     {"NoWire", {}, {}, false},
     {"FuseOff", {.fuse = AsarIntegrityFuse::Off, .record = kOtherRecord}, {}, false},
     {"FuseOnRecordMatches", {.fuse = kOn, .record = kRecord}, {.decision = IntegrityDecision::Install}, true},
-    {"FuseOnRecordForAnotherArchive", {.fuse = kOn, .record = kOtherRecord}, {.decision = IntegrityDecision::Refuse},
+    {"FuseOnRecordForAnotherArchive",
+     {.fuse = kOn, .record = kOtherRecord},
+     {.decision = IntegrityDecision::Refuse},
      true},
     {"FuseOnNoRecord", {.fuse = kOn}, {.decision = IntegrityDecision::Refuse}, true},
     {"FuseOnEmptyRecord", {.fuse = kOn, .record = ""}, {.decision = IntegrityDecision::Refuse}, true},
@@ -86,7 +88,6 @@ TEST_P(LauncherExecutable, ReadsWhatItNeedsAndDecides) {
   EXPECT_EQ(calls.calls, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LauncherExecutable, testing::ValuesIn(kLaunchers),
-                         testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Table, LauncherExecutable, testing::ValuesIn(kLaunchers), testing::PrintToStringParamName());
 
 }  // namespace
