@@ -1,10 +1,11 @@
 // What the launcher's integrity check adds to a whole updater run under Wine:
-// runs beside a small launcher executable and a 180 MiB one, both with the
-// fuse on and built for the update, and the check alone on each, beside a
-// launcher without the fuse.
+// runs beside a small launcher executable with the fuse on and 180 MiB ones
+// with the fuse on and off (built for the update), and the check alone on
+// each. With the fuse off the whole file is scanned, which is the most the
+// check reads; with it on the scan ends at the wire, and the record is read.
 //   launcher_integrity_bench
-// tools/bench makes the large launcher, bin/asar-bench/large-launcher.exe;
-// the build makes the small ones, in bin/integrity-fixtures.
+// tools/bench makes the large launchers, bin/asar-bench/large-launcher-fuse-on.exe
+// and -off.exe; the build makes the small ones, in bin/integrity-fixtures.
 #include <windows.h>
 
 #include <algorithm>
@@ -92,11 +93,13 @@ double Mebibytes(const fs::path& file) { return static_cast<double>(fs::file_siz
 
 int main() {
   const fs::path small = Fixture(L"fuse-on-record-for-update.exe");
-  const fs::path noFuse = Fixture(L"fuse-off-record-for-old.exe");
-  const fs::path large = fs::path(ModuleFolder()) / L"asar-bench" / L"large-launcher.exe";
+  const fs::path smallOff = Fixture(L"fuse-off-record-for-old.exe");
+  const fs::path benchFolder = fs::path(ModuleFolder()) / L"asar-bench";
+  const fs::path largeOn = benchFolder / L"large-launcher-fuse-on.exe";
+  const fs::path largeOff = benchFolder / L"large-launcher-fuse-off.exe";
   std::error_code error;
-  if (!fs::exists(large, error) || !fs::exists(small, error)) {
-    std::fprintf(stderr, "no bench launchers: %ls, %ls\n", large.c_str(), small.c_str());
+  if (!fs::exists(largeOn, error) || !fs::exists(largeOff, error) || !fs::exists(small, error)) {
+    std::fprintf(stderr, "no bench launchers in %ls or beside the fixtures\n", benchFolder.c_str());
     return 1;
   }
   const auto header = UpdateHeaderHash();
@@ -104,35 +107,40 @@ int main() {
     std::fprintf(stderr, "the update fixture is not usable\n");
     return 1;
   }
-  // Interleaved, so that a change of load meets both runs alike.
-  std::vector<double> smallRuns, largeRuns;
+  // Interleaved, so that a change of load meets every launcher alike.
+  const fs::path launchers[] = {small, largeOn, largeOff};
+  std::vector<double> runs[std::size(launchers)];
   for (int repetition = 0; repetition < kRepetitions; ++repetition) {
-    const auto smallRun = TimeUpdateRun(small);
-    const auto largeRun = TimeUpdateRun(large);
-    if (!smallRun || !largeRun) {
-      std::fprintf(stderr, "an update run failed\n");
-      return 1;
+    for (std::size_t i = 0; i < std::size(launchers); ++i) {
+      const auto run = TimeUpdateRun(launchers[i]);
+      if (!run) {
+        std::fprintf(stderr, "an update run beside %ls failed\n", launchers[i].c_str());
+        return 1;
+      }
+      runs[i].push_back(*run);
     }
-    smallRuns.push_back(*smallRun);
-    largeRuns.push_back(*largeRun);
   }
+  const auto smallOffCheck = TimeCheck(smallOff, *header, IntegrityDecision::NotChecked);
   const auto smallCheck = TimeCheck(small, *header, IntegrityDecision::Install);
-  const auto largeCheck = TimeCheck(large, *header, IntegrityDecision::Install);
-  const auto noFuseCheck = TimeCheck(noFuse, *header, IntegrityDecision::NotChecked);
-  if (!smallCheck || !largeCheck || !noFuseCheck) {
+  const auto largeOnCheck = TimeCheck(largeOn, *header, IntegrityDecision::Install);
+  const auto largeOffCheck = TimeCheck(largeOff, *header, IntegrityDecision::NotChecked);
+  if (!smallOffCheck || !smallCheck || !largeOnCheck || !largeOffCheck) {
     std::fprintf(stderr, "a launcher check failed or decided otherwise\n");
     return 1;
   }
   std::printf("| launcher integrity measure | time |\n|---|---|\n");
-  std::printf("| updater.exe, successful run, %.1f MiB launcher, fuse on (median of %d) | %.0f ms |\n",
-              Mebibytes(small), kRepetitions, Median(smallRuns));
-  std::printf("| updater.exe, successful run, %.0f MiB launcher, fuse on (median of %d) | %.0f ms |\n",
-              Mebibytes(large), kRepetitions, Median(largeRuns));
-  std::printf("| the launcher check alone, %.1f MiB launcher, fuse off (median of 5) | %.1f ms |\n", Mebibytes(noFuse),
-              *noFuseCheck);
-  std::printf("| the launcher check alone, %.1f MiB launcher, fuse on (median of 5) | %.1f ms |\n", Mebibytes(small),
-              *smallCheck);
-  std::printf("| the launcher check alone, %.0f MiB launcher, fuse on (median of 5) | %.1f ms |\n", Mebibytes(large),
-              *largeCheck);
+  const char* const fuses[] = {"on", "on", "off"};
+  for (std::size_t i = 0; i < std::size(launchers); ++i) {
+    std::printf("| updater.exe, successful run, %.1f MiB launcher, fuse %s (median of %d) | %.0f ms |\n",
+                Mebibytes(launchers[i]), fuses[i], kRepetitions, Median(runs[i]));
+  }
+  const auto checkRow = [](const fs::path& launcher, const char* fuse, double time) {
+    std::printf("| the launcher check alone, %.1f MiB launcher, fuse %s (median of 5) | %.1f ms |\n",
+                Mebibytes(launcher), fuse, time);
+  };
+  checkRow(smallOff, "off", *smallOffCheck);
+  checkRow(small, "on", *smallCheck);
+  checkRow(largeOn, "on", *largeOnCheck);
+  checkRow(largeOff, "off", *largeOffCheck);
   return 0;
 }
