@@ -16,53 +16,21 @@
 #include <optional>
 #include <vector>
 
-#include "install_folder.h"
 #include "launcher_integrity.h"
 #include "module_folder.h"
 #include "update_file.h"
-#include "updater_process.h"
+#include "update_run_timing.h"
 #include "windows_launcher_file_calls.h"
 #include "windows_update_file_calls.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kRepetitions = 3;
 
-double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 fs::path Fixture(const wchar_t* name) { return fs::path(ModuleFolder()) / L"integrity-fixtures" / name; }
-
-// So that the write-back of a fresh copy does not land in a timed run.
-bool FlushToDisk(const fs::path& file) {
-  WindowsUpdateFileCalls calls;
-  return calls.Open(file.wstring()) == 0 && calls.Flush() == 0;
-}
-
-// A whole successful run beside `launcher`, pauses included; nullopt when it failed.
-std::optional<double> TimeUpdateRun(const fs::path& launcher) {
-  InstallFolder install;
-  fs::copy_file(launcher, install.Launcher(), fs::copy_options::overwrite_existing);
-  install.Write(L"app.asar", ArchiveHolding("old archive"));
-  const fs::path update = install.Resources() / L"app.asar.update";
-  fs::copy_file(Fixture(L"update.asar"), update);
-  if (!FlushToDisk(install.Launcher()) || !FlushToDisk(update)) return std::nullopt;
-  const auto start = Clock::now();
-  const Process updater = StartUpdater(install);
-  const auto exitCode = updater.WaitForExit(120s);
-  const double time = Milliseconds(Clock::now() - start);
-  EndEverythingRunningFrom(install);
-  if (exitCode != 0u) return std::nullopt;
-  return time;
-}
 
 // The update's header hash, as the run has it from the archive check.
 std::optional<std::array<std::uint8_t, 32>> UpdateHeaderHash() {
@@ -112,7 +80,7 @@ int main() {
   std::vector<double> runs[std::size(launchers)];
   for (int repetition = 0; repetition < kRepetitions; ++repetition) {
     for (std::size_t i = 0; i < std::size(launchers); ++i) {
-      const auto run = TimeUpdateRun(launchers[i]);
+      const auto run = TimeUpdateRun(Fixture(L"update.asar"), launchers[i]);
       if (!run) {
         std::fprintf(stderr, "an update run beside %ls failed\n", launchers[i].c_str());
         return 1;

@@ -56,7 +56,8 @@ std::optional<std::string> HeaderHash(const std::filesystem::path& archive) {
   std::ifstream file(archive, std::ios::binary);
   std::array<unsigned char, 16> prefix{};
   if (!file.read(reinterpret_cast<char*>(prefix.data()), prefix.size())) return std::nullopt;
-  const std::uint32_t length = prefix[12] | prefix[13] << 8 | prefix[14] << 16 | std::uint32_t{prefix[15]} << 24;
+  const std::uint32_t length = std::uint32_t{prefix[12]} | std::uint32_t{prefix[13]} << 8 |
+                               std::uint32_t{prefix[14]} << 16 | std::uint32_t{prefix[15]} << 24;
   std::vector<unsigned char> header(length);
   if (!file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(length))) return std::nullopt;
   BCRYPT_ALG_HANDLE algorithm = nullptr;
