@@ -27,47 +27,18 @@
 #include "process_tree.h"
 #include "sha256.h"
 #include "update_file.h"
+#include "update_run_timing.h"
 #include "updater_process.h"
 #include "windows_update_file_calls.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kRepetitions = 3;
 
-double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 fs::path BenchArchive(const wchar_t* name) { return fs::path(ModuleFolder()) / L"asar-bench" / name; }
-
-// So that the write-back of a fresh copy does not land in a timed run.
-bool FlushToDisk(const fs::path& file) {
-  WindowsUpdateFileCalls calls;
-  return calls.Open(file.wstring()) == 0 && calls.Flush() == 0;
-}
-
-// A whole successful run that swaps `archive` in, pauses included; nullopt when it failed.
-std::optional<double> TimeUpdateRun(const fs::path& archive) {
-  InstallFolder install;
-  install.Write(L"app.asar", ArchiveHolding("old archive"));
-  const fs::path update = install.Resources() / L"app.asar.update";
-  fs::copy_file(archive, update);
-  if (!FlushToDisk(update)) return std::nullopt;
-  const auto start = Clock::now();
-  const Process updater = StartUpdater(install);
-  const auto exitCode = updater.WaitForExit(120s);
-  const double time = Milliseconds(Clock::now() - start);
-  EndEverythingRunningFrom(install);
-  if (exitCode != 0u) return std::nullopt;
-  return time;
-}
 
 // Hashes the next `count` bytes of the open file, in the check's reads.
 bool HashNext(UpdateFileCalls& file, std::uint64_t count) {

@@ -25,3 +25,19 @@ add_custom_command(
   COMMENT "Making the test archives"
   VERBATIM)
 add_custom_target(asar_fixtures ALL DEPENDS ${ASAR_FIXTURES}/valid-full.asar)
+
+# Launchers whose integrity check the updater must respect: copies of the
+# stand-in launcher, each with its fuse flipped by the pinned @electron/fuses
+# and its integrity record written by the pinned @electron/packager, in
+# bin/integrity-fixtures beside the archives the records name.
+if(WIN32)
+  set(INTEGRITY_FIXTURES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/integrity-fixtures)
+  add_custom_command(
+    OUTPUT ${INTEGRITY_FIXTURES}/fuse-on-record-for-update.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${asar_sources}/make-integrity-fixtures.js ${asar_tool}
+    COMMAND ${NODE_PROGRAM} ${asar_tool}/make-integrity-fixtures.js $<TARGET_FILE:stand_in_launcher> ${INTEGRITY_FIXTURES}
+    DEPENDS ${asar_sources}/make-integrity-fixtures.js ${asar_installed} stand_in_launcher
+    COMMENT "Making the launchers with fuses and integrity records"
+    VERBATIM)
+  add_custom_target(integrity_fixtures ALL DEPENDS ${INTEGRITY_FIXTURES}/fuse-on-record-for-update.exe)
+endif()

@@ -32,19 +32,29 @@ UpdateFileStatus OpenAndCheck(UpdateSystem& system) {
   return opened.state == UpdateFileState::Usable ? system.CheckUpdate() : opened;
 }
 
+struct Inspection {
+  UpdateFileStatus update;
+  LauncherIntegrity launcher;  // asked only of a Usable update
+};
+
+Inspection AskLauncherOfUsable(UpdateSystem& system, const UpdateFileStatus& update) {
+  if (update.state != UpdateFileState::Usable) return {.update = update};
+  return {.update = update, .launcher = system.CheckLauncherIntegrity(kLauncher)};
+}
+
 // The processes just ended get a pause to let go of their files. The check
 // runs inside it, so that a large archive adds nothing to the run, yet the
 // update is decided no sooner. An update that could not be opened at the
 // start may be one such file: only the answer at the end counts for it.
-UpdateFileStatus InspectUpdateWhileSettling(UpdateSystem& system) {
+Inspection InspectUpdateWhileSettling(UpdateSystem& system) {
   const auto settled = system.Now() + kSettle;
   const UpdateFileStatus opened = system.OpenUpdate(kUpdateArchive);
   const bool held = opened.state == UpdateFileState::Usable;
-  const UpdateFileStatus checked = held ? system.CheckUpdate() : opened;
+  const Inspection checked = AskLauncherOfUsable(system, held ? system.CheckUpdate() : opened);
   if (const auto left = std::chrono::ceil<std::chrono::milliseconds>(settled - system.Now()); left > 0ms) {
     system.Pause(left);
   }
-  return held ? checked : OpenAndCheck(system);
+  return held ? checked : AskLauncherOfUsable(system, OpenAndCheck(system));
 }
 
 void LogStopReport(UpdateSystem& system, const StopReport& report) {
@@ -88,7 +98,7 @@ int Run(UpdateSystem& system) {
   system.Pause(kSettle);
   LogStopReport(system, system.StopProcessTrees(kLauncherImageName));
 
-  const UpdateFileStatus update = InspectUpdateWhileSettling(system);
+  const auto [update, launcher] = InspectUpdateWhileSettling(system);
   switch (update.state) {
     case UpdateFileState::Missing:
       return Fail(system, "Error: app.asar.update not found!\n", L"Файл обновления не найден");
@@ -99,6 +109,15 @@ int Run(UpdateSystem& system) {
                   L"Не удалось прочитать файл обновления");
     case UpdateFileState::Usable:
       break;
+  }
+  // An archive the launcher would end on at every start is worse than the old one.
+  if (launcher.decision == IntegrityDecision::Refuse) {
+    return Fail(system, "Error: the launcher would not run app.asar.update (its asar integrity does not match)!\n",
+                L"Обновление не подходит к этой версии лаунчера");
+  }
+  if (launcher.error != 0) {
+    system.WriteLog(
+        LogLine({"Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error ", launcher.error, ")\n"}));
   }
 
   system.WriteLog("Replacing app.asar...\n");

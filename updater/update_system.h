@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "launcher_integrity.h"
 #include "process_termination.h"
 #include "update_file.h"
 
@@ -39,6 +40,9 @@ class UpdateSystem {
   [[nodiscard]] virtual MoveOutcome MoveUpdateOver(const std::wstring& target) = 0;
   // Lets the update go as it was found, unless it was moved.
   virtual void ReleaseUpdate() = 0;
+  // Whether the launcher's executable at `launcher` would start from the
+  // update held open, once its check found it Usable.
+  [[nodiscard]] virtual LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) = 0;
 
   // Starts `file` through the shell; the system error code when that fails.
   [[nodiscard]] virtual std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) = 0;

@@ -20,6 +20,7 @@ class WindowsUpdateSystem final : public UpdateSystem {
   UpdateFileStatus CheckUpdate() override;
   MoveOutcome MoveUpdateOver(const std::wstring& target) override;
   void ReleaseUpdate() override;
+  LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) override;
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override;
   void ShowError(const wchar_t* text) override;
 

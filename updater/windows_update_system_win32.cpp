@@ -5,6 +5,7 @@
 #include "desktop.h"
 #include "process_termination.h"
 #include "toolhelp_process_table.h"
+#include "windows_launcher_file_calls.h"
 
 // The name is ASCII.
 bool WindowsUpdateSystem::OpenLog(const char* fileName) {
@@ -39,6 +40,11 @@ MoveOutcome WindowsUpdateSystem::MoveUpdateOver(const std::wstring& target) {
 }
 
 void WindowsUpdateSystem::ReleaseUpdate() { update_.Close(); }
+
+LauncherIntegrity WindowsUpdateSystem::CheckLauncherIntegrity(const std::wstring& launcher) {
+  WindowsLauncherFileCalls calls;
+  return ::CheckLauncherIntegrity(calls, launcher, update_.HeaderSha256());
+}
 
 std::optional<std::uint32_t> WindowsUpdateSystem::OpenWithShell(const std::wstring& file) {
   return ::OpenWithShell(file);

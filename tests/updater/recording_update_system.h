@@ -34,6 +34,7 @@ class RecordingUpdateSystem final : public UpdateSystem {
     std::wstring throwDuring;
     bool throwsNonStandard = false;
     std::optional<std::uint32_t> launchError;
+    LauncherIntegrity launcher;
   };
 
   explicit RecordingUpdateSystem(Script script) : script_(std::move(script)) {}
@@ -77,6 +78,10 @@ class RecordingUpdateSystem final : public UpdateSystem {
     return {};
   }
   void ReleaseUpdate() override { Record(L"release update"); }
+  LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) override {
+    Record(L"check launcher " + launcher);
+    return script_.launcher;
+  }
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override {
     Record(L"open " + file);
     return script_.launchError;

@@ -35,8 +35,11 @@ Calls Join(std::initializer_list<Calls> parts) {
   return calls;
 }
 
-// Opened at once and checked in the 300 ms a check takes by default, within the pause.
-const Calls kCheckedWhileSettling = {L"open update app.asar.update", L"check update", L"pause 1700 ms"};
+// Opened at once and checked in the 300 ms a check takes by default, within
+// the pause; a usable update is then checked against the launcher.
+const Calls kCheckedWhileSettling = {L"open update app.asar.update", L"check update",
+                                     L"check launcher ..\\ZARVEN_LAUNCHER.exe", L"pause 1700 ms"};
+const Calls kFoundUnusableWhileSettling = {L"open update app.asar.update", L"check update", L"pause 1700 ms"};
 // Not opened at the start of the pause: opened again at its end.
 const Calls kOpenedAgainAfterThePause = {L"open update app.asar.update", L"pause 2000 ms",
                                          L"open update app.asar.update"};
@@ -75,6 +78,10 @@ Calls CannotBeRead(std::uint32_t error) {
           L"close log", L"box Не удалось прочитать файл обновления"};
 }
 
+const Calls kLauncherWouldNotRun = {
+    L"release update", L"log Error: the launcher would not run app.asar.update (its asar integrity does not match)!\n",
+    L"close log", L"box Обновление не подходит к этой версии лаунчера"};
+
 const Calls kChanged = {L"release update", L"log Error: app.asar.update changed after it was checked!\n",
                         L"close log", L"box Файл обновления повреждён"};
 Calls Stopped(const std::wstring& exception) {
@@ -104,12 +111,14 @@ const RunCase kRuns[] = {
     // A check longer than the pause leaves nothing of it to wait for.
     {.name = "CheckLongerThanThePause",
      .script = {.checkTakes = 2600ms},
-     .tail = Join({{L"open update app.asar.update", L"check update"}, Replacement(0, kReplacedAndRelaunched)}),
+     .tail = Join({{L"open update app.asar.update", L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+                   Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "CheckOneMillisecondShortOfThePause",
      .script = {.checkTakes = 1999ms},
      .tail = Join(
-         {{L"open update app.asar.update", L"check update", L"pause 1 ms"}, Replacement(0, kReplacedAndRelaunched)}),
+         {{L"open update app.asar.update", L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe", L"pause 1 ms"},
+          Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "NoUpdate",
      .script = {.open = kMissing},
@@ -118,11 +127,13 @@ const RunCase kRuns[] = {
     // A download that finishes while the ended processes let go is used.
     {.name = "UpdateAppearedDuringThePause",
      .script = {.open = kMissing, .openAgain = UpdateFileStatus{}},
-     .tail = Join({kOpenedAgainAfterThePause, {L"check update"}, Replacement(0, kReplacedAndRelaunched)}),
+     .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+                   Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "UpdateLetGoOfDuringThePause",
      .script = {.open = kHeldForWriting, .openAgain = UpdateFileStatus{}},
-     .tail = Join({kOpenedAgainAfterThePause, {L"check update"}, Replacement(0, kReplacedAndRelaunched)}),
+     .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+                   Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "UpdateHeldForWritingAtBothEnds",
      .script = {.open = kHeldForWriting},
@@ -140,11 +151,39 @@ const RunCase kRuns[] = {
     // The bytes checked are final: a damaged update is not opened again.
     {.name = "DamagedUpdate",
      .script = {.check = kDamaged},
-     .tail = Join({kCheckedWhileSettling, kNotUsable}),
+     .tail = Join({kFoundUnusableWhileSettling, kNotUsable}),
      .exitStatus = 1},
     {.name = "ReadFailedDuringTheCheck",
      .script = {.check = {.state = UpdateFileState::Unreadable, .error = 23}},
-     .tail = Join({kCheckedWhileSettling, CannotBeRead(23)}),
+     .tail = Join({kFoundUnusableWhileSettling, CannotBeRead(23)}),
+     .exitStatus = 1},
+    // A launcher that checks its archive's integrity ends at every start on
+    // one its record does not list: the old archive stays.
+    {.name = "LauncherWouldNotRunTheUpdate",
+     .script = {.launcher = {.decision = IntegrityDecision::Refuse}},
+     .tail = Join({kCheckedWhileSettling, kLauncherWouldNotRun}),
+     .exitStatus = 1},
+    {.name = "LauncherWouldNotRunTheUpdateThatAppearedDuringThePause",
+     .script = {.open = kMissing, .openAgain = UpdateFileStatus{}, .launcher = {.decision = IntegrityDecision::Refuse}},
+     .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+                   kLauncherWouldNotRun}),
+     .exitStatus = 1},
+    {.name = "LauncherChecksAndWouldRunTheUpdate",
+     .script = {.launcher = {.decision = IntegrityDecision::Install}},
+     .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0},
+    // Whether the launcher checks is then unknown: the run goes on as it did
+    // before launchers checked, with the code logged.
+    {.name = "LauncherExecutableUnreadable",
+     .script = {.launcher = {.error = 32}},
+     .tail = Join({kCheckedWhileSettling,
+                   {L"log Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error 32)\n"},
+                   Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0},
+    {.name = "ExceptionWhileCheckingTheLauncher",
+     .script = {.throwDuring = L"check launcher"},
+     .tail = Join({{L"open update app.asar.update", L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+                   Stopped(L"std::bad_alloc")}),
      .exitStatus = 1},
     // The old archive still held for a moment.
     {.name = "ReplacedAtTheThirdAttempt",

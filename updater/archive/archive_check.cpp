@@ -61,7 +61,8 @@ ArchiveCheck Failed(std::uint32_t error) { return {.verdict = ArchiveVerdict::Ch
 // Reads the file data up to the end of the last file to hash, once. The files
 // are sorted and share no bytes, so at most one is in progress across reads,
 // and each has its hashes only from its first byte to its last.
-ArchiveCheck HashPackedFiles(ArchiveReader& file, std::vector<PackedFileIntegrity>& files) {
+ArchiveCheck HashPackedFiles(ArchiveReader& file, std::vector<PackedFileIntegrity>& files,
+                             const Sha256Algorithm& algorithm) {
   if (files.empty()) return {.verdict = ArchiveVerdict::Usable};
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
   // The archive tool never lets two files share bytes; were it allowed, a
@@ -70,7 +71,6 @@ ArchiveCheck HashPackedFiles(ArchiveReader& file, std::vector<PackedFileIntegrit
     if (files[i].offset < files[i - 1].offset + files[i - 1].size) return Damaged();
   }
   const std::uint64_t end = files.back().offset + files.back().size;
-  const Sha256Algorithm algorithm;
   SideWorker sideWorker;
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(end, kArchiveReadSize)));
   std::optional<PackedFileHasher> current;
@@ -111,9 +111,17 @@ ArchiveCheck CheckArchive(ArchiveReader& file) {
     return Failed(error);
   }
   if (const std::uint32_t error = Skip(file, layout->paddingLength)) return Failed(error);
+  // Hashed before the parser decodes the text in place.
+  const Sha256Algorithm algorithm;
+  Sha256 headerHash(algorithm);
+  headerHash.Update({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  const std::optional<Sha256Digest> headerSha256 = headerHash.Finish();
+  if (!headerSha256) return Failed(headerHash.Error());
   AsarEntryWalk walk(fileSize - layout->fileDataStart);
-  if (!ParseHeaderJson(text, walk)) return Damaged();
+  if (!ParseJsonInPlace(text, walk) || !walk.Complete()) return Damaged();
   text = {};  // what is left to hold is one read of file data
 
-  return HashPackedFiles(file, walk.FilesToHash());
+  ArchiveCheck check = HashPackedFiles(file, walk.FilesToHash(), algorithm);
+  check.headerSha256 = *headerSha256;
+  return check;
 }

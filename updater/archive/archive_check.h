@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "sha256.h"
+
 // The update file as the check reads it: once, front to back.
 class ArchiveReader {
  public:
@@ -21,6 +23,9 @@ enum class ArchiveVerdict {
 struct ArchiveCheck {
   ArchiveVerdict verdict = ArchiveVerdict::Damaged;
   std::uint32_t error = 0;  // the system's code when the check failed
+  // When Usable: the SHA-256 of the header's JSON as stored, the value
+  // Electron's integrity record holds for the archive.
+  Sha256Digest headerSha256{};
 };
 
 // The bytes held at once besides the header: one read of the file data.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "asar_header_json.h"
 #include "sha256.h"
 
 // A packed file whose SHA-256 the archive records, to be compared with its
@@ -31,19 +32,20 @@ inline constexpr std::uint64_t kMaxElectronInt = 0x7fff'ffff;
 // else is a file with "size", and, unless "unpacked", a decimal "offset" into
 // the file data that must hold it whole. Unknown keys are left alone. Hashes
 // are lowercase hex, the only text Electron's comparison matches.
-class AsarEntryWalk {
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): final, never owned through its base
+class AsarEntryWalk final : public JsonEvents {
  public:
   explicit AsarEntryWalk(std::uint64_t fileDataSize) : fileDataSize_(fileDataSize) {}
 
-  bool StartObject();
-  bool EndObject();
-  bool StartArray();
-  bool EndArray();
-  bool Key(std::string_view name);
-  bool String(std::string_view text);
-  bool Unsigned(std::uint64_t number);
-  bool Bool(bool value);
-  bool OtherScalar();  // null, a negative or a fractional number
+  bool StartObject() override;
+  bool EndObject() override;
+  bool StartArray() override;
+  bool EndArray() override;
+  bool Key(std::string_view name) override;
+  bool String(std::string_view text) override;
+  bool Unsigned(std::uint64_t number) override;
+  bool Bool(bool value) override;
+  bool OtherScalar() override;
 
   // After the parser accepted the whole text: whether the root was a folder
   // and every entry fitted.

@@ -7,9 +7,9 @@
 namespace {
 
 // Forwards RapidJSON's events; numbers that fit no size arrive as OtherScalar.
-class WalkEvents {
+class ForwardEvents {
  public:
-  explicit WalkEvents(AsarEntryWalk& walk) : walk_(walk) {}
+  explicit ForwardEvents(JsonEvents& walk) : walk_(walk) {}
 
   bool Null() { return walk_.OtherScalar(); }
   bool Bool(bool value) { return walk_.Bool(value); }
@@ -31,12 +31,12 @@ class WalkEvents {
   bool EndArray(rapidjson::SizeType) { return walk_.EndArray(); }
 
  private:
-  AsarEntryWalk& walk_;
+  JsonEvents& walk_;
 };
 
 }  // namespace
 
-bool ParseHeaderJson(std::string& text, AsarEntryWalk& walk) {
+bool ParseJsonInPlace(std::string& text, JsonEvents& events) {
   // In-place parsing ends at the first NUL, which no JSON text holds.
   if (text.find('\0') != std::string::npos) return false;
   // RapidJSON 1.1 checks a multi-byte UTF-8 sequence before it looks for the
@@ -48,6 +48,6 @@ bool ParseHeaderJson(std::string& text, AsarEntryWalk& walk) {
       rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
   rapidjson::InsituStringStream stream(text.data());
   rapidjson::Reader reader;
-  WalkEvents events(walk);
-  return !reader.Parse<kFlags>(stream, events).IsError() && walk.Complete();
+  ForwardEvents forward(events);
+  return !reader.Parse<kFlags>(stream, forward).IsError();
 }

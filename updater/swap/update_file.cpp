@@ -75,6 +75,7 @@ UpdateFileStatus UpdateFile::Check() {
   const ArchiveCheck check = CheckArchive(reader);
   switch (check.verdict) {
     case ArchiveVerdict::Usable:
+      headerSha256_ = check.headerSha256;
       return {};
     case ArchiveVerdict::Damaged:
       return {.state = UpdateFileState::Unusable};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ class UpdateFile {
   [[nodiscard]] UpdateFileStatus Open(const std::wstring& path);
   // Reads the open file once, front to back, as an archive.
   [[nodiscard]] UpdateFileStatus Check();
+  // Once Check found it Usable: the SHA-256 of its header's JSON as stored.
+  [[nodiscard]] const std::array<std::uint8_t, 32>& HeaderSha256() const { return headerSha256_; }
   // Makes sure the open file still has the size checked, puts its data on
   // the disk, then renames it over `target` in its folder. Anything but
   // Moved leaves the file open and `target` as it was. Closed once it is renamed.
@@ -63,6 +66,7 @@ class UpdateFile {
   UpdateFileCalls& calls_;
   bool open_ = false;
   std::uint64_t size_ = 0;
+  std::array<std::uint8_t, 32> headerSha256_{};
   // The attributes it had before its read-only mark was cleared.
   std::optional<std::uint32_t> markedAttributes_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "integrity_check.h"
 #include "launcher_options.h"
 #include "module_folder.h"
 #include "unique_handle.h"
@@ -18,6 +19,10 @@ namespace {
 // the relaunched stand-in its options through the environment instead.
 constexpr wchar_t kArgumentsVariable[] = L"STAND_IN_LAUNCHER_ARGS";
 constexpr wchar_t kHelperImage[] = L"launcher_helper.exe";
+// Where a test reads what the start-up integrity check decided.
+constexpr wchar_t kIntegrityVerdictVariable[] = L"STAND_IN_INTEGRITY_VERDICT";
+// The status of a launcher that would not run its archive.
+constexpr int kIntegrityFailure = 4;
 
 std::wstring EnvironmentVariable(const wchar_t* name) {
   const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
@@ -109,6 +114,8 @@ DWORD WaitForAnyOf(const std::vector<HANDLE>& handles, DWORD timeoutMs) {
 }  // namespace
 
 int main() {
+  // As Electron does, before anything else.
+  if (!PassesAsarIntegrityCheck(EnvironmentVariable(kIntegrityVerdictVariable))) return kIntegrityFailure;
   SetConsoleCtrlHandler(IgnoreCtrlC, TRUE);
   std::vector<std::wstring> arguments = ArgumentsOf(GetCommandLineW());
   if (arguments.empty()) arguments = ArgumentsOf(L"launcher " + EnvironmentVariable(kArgumentsVariable));

@@ -361,6 +361,19 @@ TEST(ArchiveCheck, RefusesAHeaderAboveTheCapBeforeReadingIt) {
   EXPECT_EQ(CheckArchive(reader).verdict, ArchiveVerdict::Damaged);
 }
 
+// What Electron's integrity record holds: the header's JSON as stored, its
+// padding and the pickle sizes left out (the digest is sha256sum's).
+TEST(ArchiveCheck, GivesTheSha256OfTheHeaderAsStored) {
+  const std::string archive = LayOutArchive(R"({"files":{"a":{"size":5,"offset":"0"}}})", "hello", 8);
+  MemoryArchiveReader reader(archive);
+  const ArchiveCheck check = CheckArchive(reader);
+  ASSERT_EQ(check.verdict, ArchiveVerdict::Usable);
+  const Sha256Digest expected = {0x6c, 0x40, 0x0f, 0x0a, 0x7a, 0x49, 0xc9, 0x32, 0xef, 0xec, 0x53,
+                                 0x7a, 0x2d, 0x81, 0xcf, 0x7c, 0x60, 0x29, 0x85, 0xa0, 0x6e, 0x66,
+                                 0x74, 0xf8, 0xd5, 0x69, 0xaa, 0x12, 0xd1, 0x63, 0xdf, 0x92};
+  EXPECT_EQ(check.headerSha256, expected);
+}
+
 // Fails the n-th read with `error`, as a disk might.
 class FailingReader final : public ArchiveReader {
  public:

@@ -188,6 +188,19 @@ TEST(UpdateFile, CheckReadsTheOpenFile) {
   }
 }
 
+// The hash the launcher's integrity record is compared with comes from the
+// check's one read (sha256sum of the header's JSON gives 6c40...df92).
+TEST(UpdateFile, KeepsTheHashOfTheHeaderItChecked) {
+  RecordingFileCalls calls({});
+  UpdateFile update(calls);
+  ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
+  ASSERT_EQ(update.Check(), kUsable);
+
+  EXPECT_EQ(update.HeaderSha256().front(), 0x6c);
+  EXPECT_EQ(update.HeaderSha256().back(), 0x92);
+  EXPECT_EQ(calls.calls, (Calls{kOpen, L"query size", L"read"}));
+}
+
 struct MoveCase {
   const char* name;
   RecordingFileCalls::Script script;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuse_wire.h"
+#include "integrity_record.h"
+#include "launcher_file_calls.h"
+
+// Whether installing an archive leaves a launcher that starts.
+enum class IntegrityDecision {
+  NotChecked,  // the launcher does not check its archive (or could not be read)
+  Install,     // it checks, and this archive passes
+  Refuse,      // it checks, and would end at start with this archive
+};
+
+// With the fuse on, Electron starts only from an archive its record lists
+// with this header's hash; with no record it never starts.
+[[nodiscard]] IntegrityDecision DecideIntegrity(AsarIntegrityFuse fuse, std::optional<std::string_view> record,
+                                                const HeaderSha256& headerSha256);
+
+struct LauncherIntegrity {
+  IntegrityDecision decision = IntegrityDecision::NotChecked;
+  std::uint32_t error = 0;  // the system's code when the executable is there but could not be read
+
+  friend bool operator==(const LauncherIntegrity&, const LauncherIntegrity&) = default;
+};
+
+// Reads the launcher's executable at `path` and decides for an archive whose
+// header has `headerSha256`. The record is read only when the fuse is on, so
+// other launchers cost one scan. A missing executable is not checked: the
+// relaunch reports it.
+[[nodiscard]] LauncherIntegrity CheckLauncherIntegrity(LauncherFileCalls& calls, const std::wstring& path,
+                                                       const HeaderSha256& headerSha256);
