@@ -22,8 +22,8 @@ struct OpenFileFacts {
   std::int64_t changeTime = 0;
   std::int64_t lastWriteTime = 0;
   FileIdentity identity;
-  // It lies at the name it was opened by, in the working folder: no link
-  // (Wine follows Linux ones whatever the flags) led it elsewhere.
+  // It lies at the name it was opened by: no link (Wine follows Linux ones
+  // whatever the flags) led it elsewhere.
   bool atItsName = false;
 
   friend bool operator==(const OpenFileFacts&, const OpenFileFacts&) = default;

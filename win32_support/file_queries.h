@@ -12,8 +12,7 @@ using CreateFileFunction = decltype(&CreateFileW);
 
 // Each gives 0 or the system's error code.
 
-// The facts of an open file; `name` is what it was opened by, relative to the
-// working folder.
+// The facts of an open file; `name` is what it was opened by.
 [[nodiscard]] std::uint32_t QueryOpenFileFacts(HANDLE file, const std::wstring& name, CreateFileFunction createFile,
                                                OpenFileFacts& facts);
 // The identity of the file `name` is, a link itself rather than what it leads to.

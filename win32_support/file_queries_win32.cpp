@@ -11,8 +11,8 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Attribute rights only: no program's sharing stands in the way.
-UniqueFileHandle OpenToQuery(const std::wstring& name, CreateFileFunction createFile, DWORD flags) {
-  return UniqueFileHandle(createFile(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+UniqueFileHandle OpenToQuery(const wchar_t* name, CreateFileFunction createFile, DWORD flags) {
+  return UniqueFileHandle(createFile(name, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
 
@@ -48,21 +48,24 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
          CSTR_EQUAL;
 }
 
-// Its final path is the working folder's, a backslash and `name`, compared
-// as Windows compares names, without regard to case.
+// Its final path is its folder's, a backslash and the last part of `name`,
+// compared as Windows compares names, without regard to case.
 std::uint32_t QueryAtItsName(HANDLE file, std::wstring_view name, CreateFileFunction createFile, bool& atItsName) {
   std::vector<wchar_t> buffer;
   std::wstring_view own;
-  std::wstring_view folder;
   if (const std::uint32_t error = QueryFinalPath(file, buffer, own); error != 0) return error;
-  std::vector<wchar_t> folderBuffer;
-  const UniqueFileHandle folderHandle = OpenToQuery(L".", createFile, 0);
+  const std::size_t split = name.find_last_of(L"\\/");
+  const std::wstring_view leaf = split == std::wstring_view::npos ? name : name.substr(split + 1);
+  const std::wstring folderName = split == std::wstring_view::npos ? L"." : std::wstring(name.substr(0, split + 1));
+  const UniqueFileHandle folderHandle = OpenToQuery(folderName.c_str(), createFile, 0);
   if (!folderHandle) return GetLastError();
+  std::vector<wchar_t> folderBuffer;
+  std::wstring_view folder;
   if (const std::uint32_t error = QueryFinalPath(folderHandle.Get(), folderBuffer, folder); error != 0) return error;
   // A drive's root ends with its backslash already.
   const std::size_t separator = folder.ends_with(L'\\') ? 0 : 1;
-  atItsName = own.size() == folder.size() + separator + name.size() && SameName(own.substr(0, folder.size()), folder) &&
-              (separator == 0 || own[folder.size()] == L'\\') && SameName(own.substr(own.size() - name.size()), name);
+  atItsName = own.size() == folder.size() + separator + leaf.size() && SameName(own.substr(0, folder.size()), folder) &&
+              (separator == 0 || own[folder.size()] == L'\\') && SameName(own.substr(own.size() - leaf.size()), leaf);
   return 0;
 }
 
@@ -83,7 +86,7 @@ std::uint32_t QueryOpenFileFacts(HANDLE file, const std::wstring& name, CreateFi
 }
 
 std::uint32_t QueryIdentityOf(const std::wstring& name, CreateFileFunction createFile, FileIdentity& identity) {
-  const UniqueFileHandle file = OpenToQuery(name, createFile, FILE_FLAG_OPEN_REPARSE_POINT);
+  const UniqueFileHandle file = OpenToQuery(name.c_str(), createFile, FILE_FLAG_OPEN_REPARSE_POINT);
   if (!file) return GetLastError();
   BY_HANDLE_FILE_INFORMATION info{};
   return QueryIdentity(file.Get(), info, identity);
