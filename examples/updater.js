@@ -28,6 +28,9 @@ const OUTCOMES = [
   { outcome: 'NO_UPDATE', line: 'Error: neither app.asar nor app.asar.update is here, no process stopped!' },
   { outcome: 'DAMAGED', line: 'Error: app.asar.update changed after it was checked!' },
   { outcome: 'NOT_REPLACED', prefix: 'Error: the update stopped on an unexpected exception' },
+  { outcome: 'DAMAGED', line: 'Error: app.asar.update is a link, not an archive!' },
+  { outcome: 'DAMAGED', line: 'Error: app.asar.update was replaced after it was checked!' },
+  { outcome: 'NOT_REPLACED', line: 'Error: app.asar is not the checked update after the rename!' },
 ];
 const LAUNCH_FAILED = /^Failed to launch launcher: (\d+)$/;
 const SYSTEM_ERROR = /\(error (\d+)\)/;

@@ -103,6 +103,32 @@ const logs = {
     text: '=== Updater started ===\r\nError: app.asar.update changed after it was checked!\r\n',
     expected: { outcome: 'DAMAGED', launcherStartError: null, systemError: null },
   },
+  UpdateIsALink: {
+    text: '=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nError: app.asar.update is a link, not an archive!\r\n',
+    expected: { outcome: 'DAMAGED', launcherStartError: null, systemError: null },
+  },
+  UpdateReplacedAfterItsCheck: {
+    text: '=== Updater started ===\r\nReplacing app.asar...\r\n' +
+      'Attempt 1 to replace app.asar failed (error 32)\r\n' +
+      'Error: app.asar.update was replaced after it was checked!\r\n',
+    expected: { outcome: 'DAMAGED', launcherStartError: null, systemError: null },
+  },
+  ArchiveNotTheUpdateAfterTheRename: {
+    text: '=== Updater started ===\r\nReplacing app.asar...\r\n' +
+      'Error: app.asar is not the checked update after the rename!\r\n',
+    expected: { outcome: 'NOT_REPLACED', launcherStartError: null, systemError: null },
+  },
+  UpdateThatWasTheArchiveAlready: {
+    text: '=== Updater started ===\r\nReplacing app.asar...\r\n' +
+      'app.asar.update is app.asar itself: its name was removed\r\n' +
+      'Launching ZARVEN_LAUNCHER.exe...\r\n=== Update completed successfully ===\r\n',
+    expected: { outcome: 'UPDATED', launcherStartError: null, systemError: null },
+  },
+  MarkNotGivenBackBeforeTheOutcome: {
+    text: '=== Updater started ===\r\nCould not give app.asar.update its read-only mark back (error 5)\r\n' +
+      'Error: app.asar.update is not a usable archive!\r\n',
+    expected: { outcome: 'DAMAGED', launcherStartError: null, systemError: null },
+  },
   StoppedOnAnException: {
     text: '=== Updater started ===\r\nError: the update stopped on an unexpected exception (std::bad_alloc)!\r\n',
     expected: { outcome: 'NOT_REPLACED', launcherStartError: null, systemError: null },
