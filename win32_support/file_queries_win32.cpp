@@ -39,6 +39,7 @@ std::uint32_t QueryFinalPath(HANDLE file, std::vector<wchar_t>& path, std::wstri
   path.resize(kLongestPath);
   const DWORD length = GetFinalPathNameByHandleW(file, path.data(), kLongestPath, 0);
   if (length == 0) return GetLastError();
+  if (length >= kLongestPath) return ERROR_FILENAME_EXCED_RANGE;
   answer = {path.data(), length};
   return 0;
 }
