@@ -58,8 +58,10 @@ bool HashNext(UpdateFileCalls& file, std::uint64_t count) {
 std::optional<double> TimeReadAndHash(const fs::path& file) {
   const auto start = Clock::now();
   WindowsUpdateFileCalls calls;
-  std::uint64_t size = 0;
-  if (calls.Open(file.wstring()) != 0 || calls.QuerySize(size) != 0 || !HashNext(calls, size)) return std::nullopt;
+  OpenFileFacts facts;
+  if (calls.Open(file.wstring()) != 0 || calls.QueryFacts(file.wstring(), facts) != 0 || !HashNext(calls, facts.size)) {
+    return std::nullopt;
+  }
   return Milliseconds(Clock::now() - start);
 }
 
@@ -92,8 +94,8 @@ std::optional<ArchivePrefix> ReadPrefix(UpdateFileCalls& file) {
 std::optional<double> TimeParseAndHash(const fs::path& file) {
   const auto start = Clock::now();
   WindowsUpdateFileCalls calls;
-  std::uint64_t size = 0;
-  if (calls.Open(file.wstring()) != 0 || calls.QuerySize(size) != 0) return std::nullopt;
+  OpenFileFacts facts;
+  if (calls.Open(file.wstring()) != 0 || calls.QueryFacts(file.wstring(), facts) != 0) return std::nullopt;
   const auto prefix = ReadPrefix(calls);
   if (!prefix) return std::nullopt;
   // What follows the prefix: the rest of the header, and the parser's tail.
@@ -107,7 +109,7 @@ std::optional<double> TimeParseAndHash(const fs::path& file) {
   constexpr unsigned kFlags =
       rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
   if (rapidjson::Reader().Parse<kFlags>(stream, ignore).IsError()) return std::nullopt;
-  if (!HashNext(calls, size - prefix->headerSize - 8)) return std::nullopt;
+  if (!HashNext(calls, facts.size - prefix->headerSize - 8)) return std::nullopt;
   return Milliseconds(Clock::now() - start);
 }
 

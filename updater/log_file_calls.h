@@ -4,11 +4,7 @@
 #include <string>
 #include <string_view>
 
-// What the log's decisions need to know of the file a name led to.
-struct LogFileFacts {
-  std::uint32_t attributes = 0;
-  std::uint32_t links = 0;  // names that reach the same data
-};
+#include "file_facts.h"
 
 // The Windows values the log's decisions read, spelled out so that they are
 // tested off Windows too (checked against <windows.h> where that exists).
@@ -23,16 +19,18 @@ class LogFileCalls {
  public:
   virtual ~LogFileCalls() = default;
 
-  // Opens for writing, without sharing, the file `name` leads to, or the
-  // link itself when it is one; changes nothing.
+  // Opens for writing and deleting, without sharing, the file `name` leads
+  // to, or the link itself where the system can open one so; changes nothing.
   [[nodiscard]] virtual std::uint32_t OpenExisting(const std::wstring& name) = 0;
   // Creates a file at `name`, without sharing; fails when the name is taken.
   [[nodiscard]] virtual std::uint32_t CreateNew(const std::wstring& name) = 0;
-  // Removes the name only: data other names reach stays.
-  [[nodiscard]] virtual std::uint32_t Remove(const std::wstring& name) = 0;
+  // The file `name` is, a link itself rather than what it leads to.
+  [[nodiscard]] virtual std::uint32_t QueryIdentityOf(const std::wstring& name, FileIdentity& identity) = 0;
 
-  // The rest act on the open file.
-  [[nodiscard]] virtual std::uint32_t QueryFacts(LogFileFacts& facts) = 0;
+  // The rest act on the open file, opened by `name`.
+  [[nodiscard]] virtual std::uint32_t QueryFacts(const std::wstring& name, OpenFileFacts& facts) = 0;
+  // Its name goes as it is closed; data other names reach stays.
+  [[nodiscard]] virtual std::uint32_t Delete() = 0;
   // Cuts it to nothing.
   [[nodiscard]] virtual std::uint32_t Truncate() = 0;
   // Hands `bytes` to the system, all of them.

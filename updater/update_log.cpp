@@ -1,41 +1,53 @@
 #include "update_log.h"
 
-namespace {
-
-// A file no other name reaches. A hard link's data is another file's too
-// (app.asar, say), and a link's target is whatever it names: writing through
-// either would change a file that is not the log.
-bool IsTheLogsAlone(const LogFileFacts& facts) {
-  return facts.links == 1 && (facts.attributes & (kLogAttributeDirectory | kLogAttributeReparsePoint)) == 0;
-}
-
-}  // namespace
-
 // The file is opened before anything is changed: an open refused because
 // another updater holds it ends the run with its log untouched.
-bool UpdateLog::Open(const std::wstring& fileName) {
+bool UpdateLog::Open(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles) {
   Close();
   if (const std::uint32_t error = calls_.OpenExisting(fileName); error != 0) {
-    return error == kLogErrorFileNotFound && Create(fileName);
+    return error == kLogErrorFileNotFound && Create(fileName, otherFiles);
   }
   open_ = true;
-  LogFileFacts facts;
-  if (calls_.QueryFacts(facts) != 0) {
-    Close();
-    return false;
+  switch (Judge(fileName, otherFiles)) {
+    case Fit::ItsOwn:
+      if (calls_.Truncate() == 0) return true;
+      break;
+    // The name goes, and whatever it led to stays as it was.
+    case Fit::NameShared:
+      if (calls_.Delete() == 0) {
+        Close();
+        return Create(fileName, otherFiles);
+      }
+      break;
+    // Removing a name the system followed elsewhere would remove what it led
+    // to (Wine, for a Linux link): the run ends here.
+    case Fit::NotItsOwn:
+      break;
   }
-  if (IsTheLogsAlone(facts)) {
-    if (calls_.Truncate() == 0) return true;
-    Close();
-    return false;
-  }
-  // The name goes, and whatever it led to stays as it was.
   Close();
-  return calls_.Remove(fileName) == 0 && Create(fileName);
+  return false;
 }
 
-bool UpdateLog::Create(const std::wstring& fileName) {
+// A hard link's data is another file's too (app.asar, say), and a link's
+// target is whatever it names: writing through either would change a file
+// that is not the log.
+UpdateLog::Fit UpdateLog::Judge(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles) {
+  OpenFileFacts facts;
+  if (calls_.QueryFacts(fileName, facts) != 0 || !facts.atItsName) return Fit::NotItsOwn;
+  if (facts.links != 1 || (facts.attributes & (kLogAttributeDirectory | kLogAttributeReparsePoint)) != 0) {
+    return Fit::NameShared;
+  }
+  // One name, yet another file's: a link elsewhere leads to it.
+  for (const wchar_t* other : otherFiles) {
+    FileIdentity identity;
+    if (calls_.QueryIdentityOf(other, identity) == 0 && identity == facts.identity) return Fit::NotItsOwn;
+  }
+  return Fit::ItsOwn;
+}
+
+bool UpdateLog::Create(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles) {
   open_ = calls_.CreateNew(fileName) == 0;
+  if (open_ && Judge(fileName, otherFiles) != Fit::ItsOwn) Close();
   return open_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,11 @@ class UpdateLog {
   UpdateLog(const UpdateLog&) = delete;
   UpdateLog& operator=(const UpdateLog&) = delete;
 
-  // Starts the log empty, in a file that is the log's alone. Nobody else may
-  // open it while this run writes it, so a second updater started meanwhile
-  // fails here and leaves it as it is.
-  [[nodiscard]] bool Open(const std::wstring& fileName);
+  // Starts the log empty, in a file that is the log's alone: at its own name
+  // in the working folder, with no other name, and none of `otherFiles`.
+  // Nobody else may open it while this run writes it, so a second updater
+  // started meanwhile fails here and leaves it as it is.
+  [[nodiscard]] bool Open(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles);
   // Handed to the system at once: a run ended by a console close or a kill
   // still leaves every line written so far.
   void Write(std::string_view line);
@@ -25,7 +27,10 @@ class UpdateLog {
   void Close();
 
  private:
-  [[nodiscard]] bool Create(const std::wstring& fileName);
+  enum class Fit { ItsOwn, NameShared, NotItsOwn };
+
+  [[nodiscard]] Fit Judge(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles);
+  [[nodiscard]] bool Create(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles);
 
   LogFileCalls& calls_;
   bool open_ = false;

@@ -18,9 +18,15 @@ constexpr wchar_t kUpdateArchive[] = L"app.asar.update";
 constexpr wchar_t kArchive[] = L"app.asar";
 constexpr wchar_t kLauncher[] = L"..\\ZARVEN_LAUNCHER.exe";
 
+void LogMarkNotRestored(UpdateSystem& system, const char* file, std::uint32_t error) {
+  if (error != 0) system.WriteLog(LogLine({"Could not give ", file, " its read-only mark back (error ", error, ")\n"}));
+}
+
 // Failures end the run with the log complete on disk before the box waits for the user.
 int Fail(UpdateSystem& system, std::string_view line, const wchar_t* message) {
-  system.ReleaseUpdate();
+  const MarksNotRestored marks = system.ReleaseUpdate();
+  LogMarkNotRestored(system, "app.asar.update", marks.update);
+  LogMarkNotRestored(system, "app.asar", marks.target);
   system.WriteLog(line);
   system.CloseLog();
   system.ShowError(message);
@@ -30,6 +36,18 @@ int Fail(UpdateSystem& system, std::string_view line, const wchar_t* message) {
 UpdateFileStatus OpenAndCheck(UpdateSystem& system) {
   const UpdateFileStatus opened = system.OpenUpdate(kUpdateArchive);
   return opened.state == UpdateFileState::Usable ? system.CheckUpdate() : opened;
+}
+
+// A scanner or a sync tool that holds a fresh download gets the attempts a
+// holder of app.asar gets; Ctrl+C gives up those left.
+UpdateFileStatus OpenAndCheckOnceLetGo(UpdateSystem& system) {
+  UpdateFileStatus update = OpenAndCheck(system);
+  for (int attempt = 2; attempt <= kReplaceAttempts && HeldByAnotherProgram(update) && !g_shouldExit.load();
+       ++attempt) {
+    system.Pause(kPauseAfterFailedReplace);
+    update = OpenAndCheck(system);
+  }
+  return update;
 }
 
 struct Inspection {
@@ -54,7 +72,7 @@ Inspection InspectUpdateWhileSettling(UpdateSystem& system) {
   if (const auto left = std::chrono::ceil<std::chrono::milliseconds>(settled - system.Now()); left > 0ms) {
     system.Pause(left);
   }
-  return held ? checked : AskLauncherOfUsable(system, OpenAndCheck(system));
+  return held ? checked : AskLauncherOfUsable(system, OpenAndCheckOnceLetGo(system));
 }
 
 void LogStopReport(UpdateSystem& system, const StopReport& report) {
@@ -68,7 +86,7 @@ void LogStopReport(UpdateSystem& system, const StopReport& report) {
 
 // A launcher process that is still ending, or a scanner reading the old
 // archive, can hold it for a moment. Ctrl+C gives up the attempts left; an
-// update changed since its check is not tried again.
+// update that is no longer the file checked is not tried again.
 MoveEnd ReplaceArchive(UpdateSystem& system) {
   for (int attempt = 1; attempt <= kReplaceAttempts; ++attempt) {
     if (g_shouldExit.load()) return MoveEnd::Failed;
@@ -82,7 +100,7 @@ MoveEnd ReplaceArchive(UpdateSystem& system) {
 }
 
 int Run(UpdateSystem& system) {
-  if (!system.OpenLog("updater.log")) {
+  if (!system.OpenLog("updater.log", {kArchive, kUpdateArchive, kLauncher})) {
     system.ShowError(L"Не удалось открыть лог-файл");
     return 1;
   }
@@ -107,6 +125,8 @@ int Run(UpdateSystem& system) {
     case UpdateFileState::Unreadable:
       return Fail(system, LogLine({"Error: app.asar.update cannot be read (error ", update.error, ")!\n"}),
                   L"Не удалось прочитать файл обновления");
+    case UpdateFileState::Link:
+      return Fail(system, "Error: app.asar.update is a link, not an archive!\n", L"Файл обновления повреждён");
     case UpdateFileState::Usable:
       break;
   }
@@ -124,10 +144,18 @@ int Run(UpdateSystem& system) {
   switch (ReplaceArchive(system)) {
     case MoveEnd::Moved:
       break;
+    case MoveEnd::AlreadyInPlace:
+      system.WriteLog("app.asar.update is app.asar itself: its name was removed\n");
+      break;
     case MoveEnd::Failed:
       return Fail(system, "Failed to replace app.asar after multiple attempts\n", L"Не удалось заменить app.asar");
     case MoveEnd::Changed:
       return Fail(system, "Error: app.asar.update changed after it was checked!\n", L"Файл обновления повреждён");
+    case MoveEnd::Replaced:
+      return Fail(system, "Error: app.asar.update was replaced after it was checked!\n", L"Файл обновления повреждён");
+    case MoveEnd::Misplaced:
+      return Fail(system, "Error: app.asar is not the checked update after the rename!\n",
+                  L"Не удалось заменить app.asar");
   }
 
   system.WriteLog("Launching ZARVEN_LAUNCHER.exe...\n");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,9 @@ class UpdateSystem {
  public:
   virtual ~UpdateSystem() = default;
 
-  // Creates the log afresh and holds it so that nobody else can open it.
-  [[nodiscard]] virtual bool OpenLog(const char* fileName) = 0;
+  // Creates the log afresh, in a file of its own that is none of
+  // `otherFiles`, and holds it so that nobody else can open it.
+  [[nodiscard]] virtual bool OpenLog(const char* fileName, std::initializer_list<const wchar_t*> otherFiles) = 0;
   // Each line is on disk when this returns: a run ended by a console close or
   // a kill still leaves its log complete so far.
   virtual void WriteLog(std::string_view line) = 0;
@@ -38,8 +40,9 @@ class UpdateSystem {
   // One attempt to move the update held open over `target`; anything but
   // Moved leaves `target` as it was.
   [[nodiscard]] virtual MoveOutcome MoveUpdateOver(const std::wstring& target) = 0;
-  // Lets the update go as it was found, unless it was moved.
-  virtual void ReleaseUpdate() = 0;
+  // Lets the update go as it was found, unless it was moved; the read-only
+  // marks that could not be given back.
+  [[nodiscard]] virtual MarksNotRestored ReleaseUpdate() = 0;
   // Whether the launcher's executable at `launcher` would start from the
   // update held open, once its check found it Usable.
   [[nodiscard]] virtual LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) = 0;

@@ -9,10 +9,11 @@ static_assert(kLogAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
 static_assert(kLogAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
 
 // Without sharing: a second updater cannot open the log while this one
-// writes it. A link is opened as itself, never followed.
+// writes it. A link is opened as itself, never followed (Wine follows a
+// Linux one all the same: the log's checks see where it led).
 std::uint32_t WindowsLogFileCalls::Open(const std::wstring& name, DWORD disposition) {
-  UniqueFileHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  UniqueFileHandle file(createFile_(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE, 0, nullptr,
+                                    disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return GetLastError();
   file_ = std::move(file);
   return 0;
@@ -22,15 +23,19 @@ std::uint32_t WindowsLogFileCalls::OpenExisting(const std::wstring& name) { retu
 
 std::uint32_t WindowsLogFileCalls::CreateNew(const std::wstring& name) { return Open(name, CREATE_NEW); }
 
-std::uint32_t WindowsLogFileCalls::Remove(const std::wstring& name) {
-  return DeleteFileW(name.c_str()) ? 0 : GetLastError();
+std::uint32_t WindowsLogFileCalls::QueryIdentityOf(const std::wstring& name, FileIdentity& identity) {
+  return ::QueryIdentityOf(name, createFile_, identity);
 }
 
-std::uint32_t WindowsLogFileCalls::QueryFacts(LogFileFacts& facts) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(file_.Get(), &info)) return GetLastError();
-  facts = {.attributes = info.dwFileAttributes, .links = info.nNumberOfLinks};
-  return 0;
+std::uint32_t WindowsLogFileCalls::QueryFacts(const std::wstring& name, OpenFileFacts& facts) {
+  return QueryOpenFileFacts(file_.Get(), name, createFile_, facts);
+}
+
+// By the handle: the name removed is the one checked, even if another took
+// its place meanwhile.
+std::uint32_t WindowsLogFileCalls::Delete() {
+  FILE_DISPOSITION_INFO info{TRUE};
+  return SetFileInformationByHandle(file_.Get(), FileDispositionInfo, &info, sizeof info) ? 0 : GetLastError();
 }
 
 // Just opened, so at its start.

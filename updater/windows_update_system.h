@@ -9,7 +9,7 @@
 // The update run's effects on the real machine.
 class WindowsUpdateSystem final : public UpdateSystem {
  public:
-  bool OpenLog(const char* fileName) override;
+  bool OpenLog(const char* fileName, std::initializer_list<const wchar_t*> otherFiles) override;
   void WriteLog(std::string_view line) override;
   void CloseLog() override;
   std::chrono::steady_clock::time_point Now() override;
@@ -19,7 +19,7 @@ class WindowsUpdateSystem final : public UpdateSystem {
   UpdateFileStatus OpenUpdate(const std::wstring& file) override;
   UpdateFileStatus CheckUpdate() override;
   MoveOutcome MoveUpdateOver(const std::wstring& target) override;
-  void ReleaseUpdate() override;
+  MarksNotRestored ReleaseUpdate() override;
   LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) override;
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override;
   void ShowError(const wchar_t* text) override;

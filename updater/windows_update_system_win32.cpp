@@ -8,8 +8,8 @@
 #include "windows_launcher_file_calls.h"
 
 // The name is ASCII.
-bool WindowsUpdateSystem::OpenLog(const char* fileName) {
-  return log_.Open(std::wstring(fileName, fileName + std::char_traits<char>::length(fileName)));
+bool WindowsUpdateSystem::OpenLog(const char* fileName, std::initializer_list<const wchar_t*> otherFiles) {
+  return log_.Open(std::wstring(fileName, fileName + std::char_traits<char>::length(fileName)), otherFiles);
 }
 
 void WindowsUpdateSystem::WriteLog(std::string_view line) { log_.Write(line); }
@@ -35,11 +35,12 @@ UpdateFileStatus WindowsUpdateSystem::OpenUpdate(const std::wstring& file) { ret
 
 UpdateFileStatus WindowsUpdateSystem::CheckUpdate() { return update_.Check(); }
 
-MoveOutcome WindowsUpdateSystem::MoveUpdateOver(const std::wstring& target) {
-  return update_.MoveOver(target);
-}
+MoveOutcome WindowsUpdateSystem::MoveUpdateOver(const std::wstring& target) { return update_.MoveOver(target); }
 
-void WindowsUpdateSystem::ReleaseUpdate() { update_.Close(); }
+MarksNotRestored WindowsUpdateSystem::ReleaseUpdate() {
+  update_.Close();
+  return update_.TakeMarksNotRestored();
+}
 
 LauncherIntegrity WindowsUpdateSystem::CheckLauncherIntegrity(const std::wstring& launcher) {
   WindowsLauncherFileCalls calls;

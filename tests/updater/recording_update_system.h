@@ -20,6 +20,8 @@ class RecordingUpdateSystem final : public UpdateSystem {
     UpdateFileStatus open;
     // The answer to every later open; the first answer again when not set.
     std::optional<UpdateFileStatus> openAgain;
+    // How many opens, from the first, get `open`.
+    std::size_t firstOpens = 1;
     UpdateFileStatus check;
     std::chrono::milliseconds checkTakes = std::chrono::milliseconds(300);
     // This many attempts to replace the archive fail first, as when the old
@@ -29,6 +31,9 @@ class RecordingUpdateSystem final : public UpdateSystem {
     int ctrlCDuringAttempt = 0;
     // At this attempt the update no longer has the size checked (0: never).
     int changedAtAttempt = 0;
+    // How the first attempt that does not fail ends.
+    MoveEnd moveEnd = MoveEnd::Moved;
+    MarksNotRestored marksNotRestored;
     // The first call whose record starts so throws, after it is recorded:
     // std::bad_alloc, or an int when `throwsNonStandard`.
     std::wstring throwDuring;
@@ -41,8 +46,10 @@ class RecordingUpdateSystem final : public UpdateSystem {
 
   std::vector<std::wstring> calls;
 
-  bool OpenLog(const char* fileName) override {
-    Record(L"open log " + Widen(fileName));
+  bool OpenLog(const char* fileName, std::initializer_list<const wchar_t*> otherFiles) override {
+    std::wstring call = L"open log " + Widen(fileName) + L", none of";
+    for (const wchar_t* other : otherFiles) call += L" " + std::wstring(other);
+    Record(std::move(call));
     return script_.logOpens;
   }
   void WriteLog(std::string_view line) override { Record(L"log " + Widen(line)); }
@@ -62,7 +69,7 @@ class RecordingUpdateSystem final : public UpdateSystem {
   }
   UpdateFileStatus OpenUpdate(const std::wstring& file) override {
     Record(L"open update " + file);
-    return opens_++ == 0 ? script_.open : script_.openAgain.value_or(script_.open);
+    return opens_++ < script_.firstOpens ? script_.open : script_.openAgain.value_or(script_.open);
   }
   UpdateFileStatus CheckUpdate() override {
     Record(L"check update");
@@ -75,9 +82,12 @@ class RecordingUpdateSystem final : public UpdateSystem {
     if (attempt == script_.ctrlCDuringAttempt) g_shouldExit = true;
     if (attempt == script_.changedAtAttempt) return {MoveEnd::Changed};
     if (attempt <= script_.failingReplaceAttempts) return {MoveEnd::Failed, kSharingViolation};
-    return {};
+    return {script_.moveEnd};
   }
-  void ReleaseUpdate() override { Record(L"release update"); }
+  MarksNotRestored ReleaseUpdate() override {
+    Record(L"release update");
+    return script_.marksNotRestored;
+  }
   LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) override {
     Record(L"check launcher " + launcher);
     return script_.launcher;

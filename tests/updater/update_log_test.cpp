@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -16,14 +17,26 @@ constexpr std::uint32_t kSharingViolation = 32;
 constexpr std::uint32_t kFileExists = 80;
 constexpr std::uint32_t kArchiveAttribute = 0x20;
 
+FileIdentity Identity(std::uint8_t id) {
+  FileIdentity identity{.volume = 7};
+  identity.file[0] = id;
+  return identity;
+}
+
+// The files the log must never be, each a file of its own.
+const std::map<std::wstring, FileIdentity> kOtherFiles = {
+    {L"app.asar", Identity(1)}, {L"app.asar.update", Identity(2)}, {L"..\\ZARVEN_LAUNCHER.exe", Identity(3)}};
+
 class RecordingLogFileCalls final : public LogFileCalls {
  public:
   struct Script {
     std::uint32_t openExisting = 0;
     std::uint32_t createNew = 0;
-    std::uint32_t remove = 0;
     std::uint32_t facts = 0;
-    LogFileFacts found{.attributes = kArchiveAttribute, .links = 1};
+    OpenFileFacts found{.attributes = kArchiveAttribute, .links = 1, .identity = Identity(9), .atItsName = true};
+    // What a file created anew is found to be.
+    OpenFileFacts created{.attributes = kArchiveAttribute, .links = 1, .identity = Identity(10), .atItsName = true};
+    std::uint32_t remove = 0;
     std::uint32_t truncate = 0;
   };
 
@@ -33,20 +46,31 @@ class RecordingLogFileCalls final : public LogFileCalls {
 
   std::uint32_t OpenExisting(const std::wstring& name) override {
     Record("open existing " + Narrow(name));
+    created_ = false;
     return script_.openExisting;
   }
   std::uint32_t CreateNew(const std::wstring& name) override {
     Record("create new " + Narrow(name));
+    created_ = true;
     return script_.createNew;
   }
-  std::uint32_t Remove(const std::wstring& name) override {
-    Record("remove " + Narrow(name));
-    return script_.remove;
+  // The others are checked only while a file of one name is open.
+  std::uint32_t QueryIdentityOf(const std::wstring& name, FileIdentity& identity) override {
+    Record("query identity of " + Narrow(name));
+    const auto found = kOtherFiles.find(name);
+    if (found == kOtherFiles.end()) return kFileNotFound;
+    identity = found->second;
+    return 0;
   }
-  std::uint32_t QueryFacts(LogFileFacts& facts) override {
-    Record("query facts");
-    facts = script_.found;
-    return script_.facts;
+  std::uint32_t QueryFacts(const std::wstring& name, OpenFileFacts& facts) override {
+    Record("query facts " + Narrow(name));
+    if (script_.facts != 0) return script_.facts;
+    facts = created_ ? script_.created : script_.found;
+    return 0;
+  }
+  std::uint32_t Delete() override {
+    Record("delete");
+    return script_.remove;
   }
   std::uint32_t Truncate() override {
     Record("truncate");
@@ -63,6 +87,7 @@ class RecordingLogFileCalls final : public LogFileCalls {
   void Record(std::string call) { calls.push_back(std::move(call)); }
 
   Script script_;
+  bool created_ = false;
 };
 
 struct OpenCase {
@@ -74,41 +99,86 @@ struct OpenCase {
 
 constexpr std::uint32_t kReparsePoint = 0x400;
 constexpr std::uint32_t kDirectory = 0x10;
-const Calls kReplaced{"open existing updater.log", "query facts", "close", "remove updater.log",
-                      "create new updater.log"};
+const Calls kChecked{"query facts updater.log", "query identity of app.asar", "query identity of app.asar.update",
+                     "query identity of ..\\ZARVEN_LAUNCHER.exe"};
+Calls Then(Calls calls, const Calls& more) {
+  calls.insert(calls.end(), more.begin(), more.end());
+  return calls;
+}
+const Calls kOpenedAndChecked = Then({"open existing updater.log"}, kChecked);
+const Calls kCreatedAndChecked = Then({"create new updater.log"}, kChecked);
+// Its name goes through the file opened, and the log is created anew.
+const Calls kReplaced =
+    Then({"open existing updater.log", "query facts updater.log", "delete", "close"}, kCreatedAndChecked);
+// Where it led is not touched, nor is the name removed: the run ends.
+const Calls kRefused = Then(kOpenedAndChecked, {"close"});
 
 TEST(UpdateLog, WritesOnlyIntoAFileOfItsOwn) {
   const OpenCase cases[] = {
-      {"none yet", {.openExisting = kFileNotFound}, true, {"open existing updater.log", "create new updater.log"}},
-      {"an earlier run's", {}, true, {"open existing updater.log", "query facts", "truncate"}},
+      {"none yet", {.openExisting = kFileNotFound}, true, Then({"open existing updater.log"}, kCreatedAndChecked)},
+      {"an earlier run's", {}, true, Then(kOpenedAndChecked, {"truncate"})},
       // Truncating would empty the archive, or the update, that the other name leads to.
-      {"a hard link to app.asar", {.found = {.attributes = kArchiveAttribute, .links = 2}}, true, kReplaced},
-      {"a symbolic link, opened as itself", {.found = {.attributes = kReparsePoint, .links = 1}}, true, kReplaced},
-      {"a folder's link", {.found = {.attributes = kDirectory | kReparsePoint, .links = 1}}, true, kReplaced},
+      {"a hard link to app.asar",
+       {.found = {.attributes = kArchiveAttribute, .links = 2, .identity = Identity(1), .atItsName = true}},
+       true,
+       kReplaced},
+      {"a symbolic link, opened as itself",
+       {.found = {.attributes = kReparsePoint, .links = 1, .atItsName = true}},
+       true,
+       kReplaced},
+      {"a folder's link",
+       {.found = {.attributes = kDirectory | kReparsePoint, .links = 1, .atItsName = true}},
+       true,
+       kReplaced},
+      // Wine follows a Linux link whatever the flags: the file opened lies
+      // elsewhere, and removing the name would remove it.
+      {"a link the system followed to app.asar",
+       {.found = {.attributes = kArchiveAttribute, .links = 1, .identity = Identity(1), .atItsName = false}},
+       false,
+       {"open existing updater.log", "query facts updater.log", "close"}},
+      {"a link the system followed out of the folder",
+       {.found = {.attributes = kArchiveAttribute, .links = 1, .identity = Identity(20), .atItsName = false}},
+       false,
+       {"open existing updater.log", "query facts updater.log", "close"}},
+      // At its name with one link, yet the launcher: another name is a link to it.
+      {"the launcher itself",
+       {.found = {.attributes = kArchiveAttribute, .links = 1, .identity = Identity(3), .atItsName = true}},
+       false,
+       kRefused},
+      {"the update itself",
+       {.found = {.attributes = kArchiveAttribute, .links = 1, .identity = Identity(2), .atItsName = true}},
+       false,
+       {"open existing updater.log", "query facts updater.log", "query identity of app.asar",
+        "query identity of app.asar.update", "close"}},
       // Another updater holds it: its log is left alone.
       {"held by a second updater", {.openExisting = kSharingViolation}, false, {"open existing updater.log"}},
       {"marked read-only", {.openExisting = kAccessDenied}, false, {"open existing updater.log"}},
-      {"facts unknown", {.facts = kAccessDenied}, false, {"open existing updater.log", "query facts", "close"}},
-      {"cannot be truncated",
-       {.truncate = kAccessDenied},
+      {"facts unknown",
+       {.facts = kAccessDenied},
        false,
-       {"open existing updater.log", "query facts", "truncate", "close"}},
-      {"a link that cannot be removed",
-       {.remove = kSharingViolation, .found = {.attributes = kArchiveAttribute, .links = 2}},
+       {"open existing updater.log", "query facts updater.log", "close"}},
+      {"cannot be truncated", {.truncate = kAccessDenied}, false, Then(kOpenedAndChecked, {"truncate", "close"})},
+      {"a link whose name cannot be removed",
+       {.found = {.attributes = kArchiveAttribute, .links = 2, .atItsName = true}, .remove = kSharingViolation},
        false,
-       {"open existing updater.log", "query facts", "close", "remove updater.log"}},
+       {"open existing updater.log", "query facts updater.log", "delete", "close"}},
       // Someone took the name between the removal and the creation.
       {"a link whose name is taken again",
-       {.createNew = kFileExists, .found = {.attributes = kArchiveAttribute, .links = 2}},
+       {.createNew = kFileExists, .found = {.attributes = kArchiveAttribute, .links = 2, .atItsName = true}},
        false,
-       kReplaced},
+       {"open existing updater.log", "query facts updater.log", "delete", "close", "create new updater.log"}},
+      // A file created anew is checked as well: it is let go unless it is the log's own.
+      {"created, then found elsewhere",
+       {.openExisting = kFileNotFound, .created = {.links = 1, .atItsName = false}},
+       false,
+       {"open existing updater.log", "create new updater.log", "query facts updater.log", "close"}},
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingLogFileCalls calls(c.script);
     {
       UpdateLog log(calls);
-      EXPECT_EQ(log.Open(L"updater.log"), c.opens);
+      EXPECT_EQ(log.Open(L"updater.log", {L"app.asar", L"app.asar.update", L"..\\ZARVEN_LAUNCHER.exe"}), c.opens);
       EXPECT_EQ(calls.calls, c.calls);
       calls.calls.clear();
       log.Write("line\n");
@@ -121,7 +191,7 @@ TEST(UpdateLog, WritesOnlyIntoAFileOfItsOwn) {
 TEST(UpdateLog, EachLineInOneWriteWithCrLfAndNothingAfterClose) {
   RecordingLogFileCalls calls({});
   UpdateLog log(calls);
-  ASSERT_TRUE(log.Open(L"updater.log"));
+  ASSERT_TRUE(log.Open(L"updater.log", {}));
   calls.calls.clear();
 
   log.Write("=== Updater started ===\n");

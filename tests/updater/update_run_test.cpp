@@ -14,10 +14,12 @@ using Calls = std::vector<std::wstring>;
 
 using test_support::PrintTo;
 
+// The log is never one of the files the run works on.
+const std::wstring kOpenLog = L"open log updater.log, none of app.asar app.asar.update ..\\ZARVEN_LAUNCHER.exe";
 // Every run in a folder that holds app.asar starts the same way.
 const Calls kStart = {
-    L"open log updater.log", L"log === Updater started ===\n", L"exists app.asar", L"log Killing ZARVEN_LAUNCHER.exe...\n",
-    L"pause 2000 ms",        L"stop ZARVEN_LAUNCHER.exe",
+    kOpenLog,         L"log === Updater started ===\n", L"exists app.asar", L"log Killing ZARVEN_LAUNCHER.exe...\n",
+    L"pause 2000 ms", L"stop ZARVEN_LAUNCHER.exe",
 };
 
 struct RunCase {
@@ -43,6 +45,8 @@ const Calls kFoundUnusableWhileSettling = {L"open update app.asar.update", L"che
 // Not opened at the start of the pause: opened again at its end.
 const Calls kOpenedAgainAfterThePause = {L"open update app.asar.update", L"pause 2000 ms",
                                          L"open update app.asar.update"};
+// Held by another program: one more attempt.
+const Calls kOpenedAgainAfterAPause = {L"pause 500 ms", L"open update app.asar.update"};
 
 // The run's calls from the start of the replacement: `failed` attempts, each
 // followed by its pause, then `then`.
@@ -82,14 +86,20 @@ const Calls kLauncherWouldNotRun = {
     L"release update", L"log Error: the launcher would not run app.asar.update (its asar integrity does not match)!\n",
     L"close log", L"box Обновление не подходит к этой версии лаунчера"};
 
-const Calls kChanged = {L"release update", L"log Error: app.asar.update changed after it was checked!\n",
-                        L"close log", L"box Файл обновления повреждён"};
+const Calls kChanged = {L"release update", L"log Error: app.asar.update changed after it was checked!\n", L"close log",
+                        L"box Файл обновления повреждён"};
+const Calls kLink = {L"release update", L"log Error: app.asar.update is a link, not an archive!\n", L"close log",
+                     L"box Файл обновления повреждён"};
+const Calls kReplaced = {L"release update", L"log Error: app.asar.update was replaced after it was checked!\n",
+                         L"close log", L"box Файл обновления повреждён"};
+const Calls kMisplaced = {L"release update", L"log Error: app.asar is not the checked update after the rename!\n",
+                          L"close log", L"box Не удалось заменить app.asar"};
 Calls Stopped(const std::wstring& exception) {
   return {L"release update", L"log Error: the update stopped on an unexpected exception (" + exception + L")!\n",
           L"close log", L"box Обновление прервано из-за непредвиденной ошибки"};
 }
 // Before the run stops anything.
-const Calls kOpenedLog = {L"open log updater.log", L"log === Updater started ===\n"};
+const Calls kOpenedLog = {kOpenLog, L"log === Updater started ===\n"};
 
 constexpr UpdateFileStatus kMissing{.state = UpdateFileState::Missing, .error = 2};
 constexpr UpdateFileStatus kHeldForWriting{.state = UpdateFileState::Unreadable, .error = 32};
@@ -135,9 +145,33 @@ const RunCase kRuns[] = {
      .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
                    Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
-    {.name = "UpdateHeldForWritingAtBothEnds",
+    // Held past the pause, it gets the five attempts app.asar gets, 500 ms apart.
+    {.name = "UpdateHeldForWritingThroughEveryAttempt",
+     .script = {.open = kHeldForWriting},
+     .tail = Join({kOpenedAgainAfterThePause, kOpenedAgainAfterAPause, kOpenedAgainAfterAPause, kOpenedAgainAfterAPause,
+                   kOpenedAgainAfterAPause, CannotBeRead(32)}),
+     .exitStatus = 1},
+    // A scanner that lets go while attempts are left no longer fails the update.
+    {.name = "UpdateLetGoOfAtTheThirdAttempt",
+     .script = {.open = kHeldForWriting, .openAgain = UpdateFileStatus{}, .firstOpens = 3},
+     .tail = Join({kOpenedAgainAfterThePause,
+                   kOpenedAgainAfterAPause,
+                   kOpenedAgainAfterAPause,
+                   {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+                   Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0},
+    // Ctrl+C gives up the attempts left, with the code of the last.
+    {.name = "CtrlCWhileTheUpdateIsHeld",
      .script = {.open = kHeldForWriting},
      .tail = Join({kOpenedAgainAfterThePause, CannotBeRead(32)}),
+     .exitStatus = 1,
+     .ctrlCBeforeTheRun = true},
+    // Only a holder is waited for: anything else refused at once.
+    {.name = "UpdateHeldThenDeniedAccess",
+     .script = {.open = kHeldForWriting,
+                .openAgain = UpdateFileStatus{.state = UpdateFileState::Unreadable, .error = 5},
+                .firstOpens = 2},
+     .tail = Join({kOpenedAgainAfterThePause, kOpenedAgainAfterAPause, CannotBeRead(5)}),
      .exitStatus = 1},
     // Only the second answer counts.
     {.name = "UpdateGoneByTheEndOfThePause",
@@ -213,6 +247,38 @@ const RunCase kRuns[] = {
      .script = {.failingReplaceAttempts = 5, .changedAtAttempt = 2},
      .tail = Join({kCheckedWhileSettling, Replacement(1, {L"move update over app.asar"}), kChanged}),
      .exitStatus = 1},
+    // A link would install itself, or a file of another folder.
+    {.name = "UpdateIsALink",
+     .script = {.open = {.state = UpdateFileState::Link}},
+     .tail = Join({kOpenedAgainAfterThePause, kLink}),
+     .exitStatus = 1},
+    // A hard link to app.asar: only its name goes, and the launcher starts as after a replace.
+    {.name = "UpdateIsAlreadyTheArchive",
+     .script = {.moveEnd = MoveEnd::AlreadyInPlace},
+     .tail = Join({kCheckedWhileSettling,
+                   Replacement(0, {L"move update over app.asar",
+                                   L"log app.asar.update is app.asar itself: its name was removed\n",
+                                   L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
+                                   L"log === Update completed successfully ===\n", L"close log"})}),
+     .exitStatus = 0},
+    // Another file under its name, or its folder moved away: not tried again.
+    {.name = "UpdateReplacedAfterAFailedAttempt",
+     .script = {.failingReplaceAttempts = 1, .moveEnd = MoveEnd::Replaced},
+     .tail = Join({kCheckedWhileSettling, Replacement(1, {L"move update over app.asar"}), kReplaced}),
+     .exitStatus = 1},
+    // Renamed, yet app.asar is another file: never reported as success.
+    {.name = "ArchiveNotTheUpdateAfterTheRename",
+     .script = {.moveEnd = MoveEnd::Misplaced},
+     .tail = Join({kCheckedWhileSettling, Replacement(0, {L"move update over app.asar"}), kMisplaced}),
+     .exitStatus = 1},
+    // Read-only marks that could not be given back are logged with their codes, before the outcome.
+    {.name = "MarksNotGivenBack",
+     .script = {.check = kDamaged, .marksNotRestored = {.update = 5, .target = 1224}},
+     .tail = Join({kCheckedWhileSettling,
+                   {L"release update", L"log Could not give app.asar.update its read-only mark back (error 5)\n",
+                    L"log Could not give app.asar its read-only mark back (error 1224)\n"},
+                   Calls(kNotUsable.begin() + 1, kNotUsable.end())}),
+     .exitStatus = 1},
     // Started in a folder with nothing to install, it leaves every launcher running.
     {.name = "NothingToInstall",
      .script = {.archivePresent = false, .updatePresent = false},
@@ -258,7 +324,7 @@ const RunCase kRuns[] = {
      .script = {.throwDuring = L"open log"},
      .tail = Stopped(L"std::bad_alloc"),
      .exitStatus = 1,
-     .head = {L"open log updater.log"}},
+     .head = {kOpenLog}},
 };
 
 class UpdateRunOutcome : public testing::TestWithParam<RunCase> {
@@ -282,7 +348,7 @@ TEST(UpdateRun, LogThatCannotBeOpenedEndsTheRunAtOnce) {
   RecordingUpdateSystem system({.logOpens = false});
 
   EXPECT_EQ(RunUpdate(system), 1);
-  EXPECT_EQ(system.calls, (Calls{L"open log updater.log", L"box Не удалось открыть лог-файл"}));
+  EXPECT_EQ(system.calls, (Calls{kOpenLog, L"box Не удалось открыть лог-файл"}));
 }
 
 }  // namespace

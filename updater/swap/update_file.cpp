@@ -1,5 +1,7 @@
 #include "update_file.h"
 
+#include <utility>
+
 #include "archive_check.h"
 #include "update_file_codes.h"
 
@@ -7,9 +9,17 @@ namespace {
 
 UpdateFileStatus Unreadable(std::uint32_t error) { return {.state = UpdateFileState::Unreadable, .error = error}; }
 
+bool Absent(std::uint32_t error) { return error == kErrorFileNotFound || error == kErrorPathNotFound; }
+
 UpdateFileStatus OpenFailure(std::uint32_t error) {
-  const bool absent = error == kErrorFileNotFound || error == kErrorPathNotFound;
-  return absent ? UpdateFileStatus{.state = UpdateFileState::Missing, .error = error} : Unreadable(error);
+  return Absent(error) ? UpdateFileStatus{.state = UpdateFileState::Missing, .error = error} : Unreadable(error);
+}
+
+constexpr MoveOutcome Failed(std::uint32_t error) { return {MoveEnd::Failed, error}; }
+
+// The bytes checked are known by what any write or cut changes.
+bool SameContent(const OpenFileFacts& now, const OpenFileFacts& checked) {
+  return now.size == checked.size && now.changeTime == checked.changeTime && now.lastWriteTime == checked.lastWriteTime;
 }
 
 class OpenFileReader final : public ArchiveReader {
@@ -39,11 +49,18 @@ UpdateFileStatus UpdateFile::Open(const std::wstring& path) {
     }
   }
   open_ = true;
-  if (const std::uint32_t error = calls_.QuerySize(size_); error != 0) {
+  path_ = path;
+  // Taken after the mark was cleared: the facts later compared are the file's own.
+  if (const std::uint32_t error = calls_.QueryFacts(path, checked_); error != 0) {
     Close();
     return Unreadable(error);
   }
-  if (size_ == 0) {
+  // Renamed, a link would install itself, or what it led to from another folder.
+  if (!checked_.atItsName || (checked_.attributes & kFileAttributeReparsePoint) != 0) {
+    Close();
+    return {.state = UpdateFileState::Link};
+  }
+  if (checked_.size == 0) {
     Close();
     return {.state = UpdateFileState::Unusable};
   }
@@ -62,7 +79,7 @@ UpdateFileStatus UpdateFile::OpenMarkedReadOnly(const std::wstring& path, std::u
   }
   if (const std::uint32_t error = calls_.Open(path); error != 0) {
     // Nothing holds it: the mark goes back by name, as it was taken.
-    (void)calls_.SetAttributes(path, attributes);
+    if (const std::uint32_t lost = calls_.SetAttributes(path, attributes); lost != 0) marksNotRestored_.update = lost;
     return OpenFailure(error);
   }
   markedAttributes_ = attributes;
@@ -71,7 +88,7 @@ UpdateFileStatus UpdateFile::OpenMarkedReadOnly(const std::wstring& path, std::u
 
 UpdateFileStatus UpdateFile::Check() {
   if (!open_) return Unreadable(kErrorInvalidHandle);
-  OpenFileReader reader(calls_, size_);
+  OpenFileReader reader(calls_, checked_.size);
   const ArchiveCheck check = CheckArchive(reader);
   switch (check.verdict) {
     case ArchiveVerdict::Usable:
@@ -87,27 +104,76 @@ UpdateFileStatus UpdateFile::Check() {
 }
 
 MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
-  if (!open_) return {MoveEnd::Failed, kErrorInvalidHandle};
-  // Sharing only reading keeps writers out on Windows, but Wine lets a
-  // handle with no more than attribute rights cut the file: the bytes
-  // checked are known only by their size.
-  std::uint64_t size = 0;
-  if (const std::uint32_t error = calls_.QuerySize(size); error != 0) return {MoveEnd::Failed, error};
-  if (size != size_) return {MoveEnd::Changed};
+  if (!open_) return Failed(kErrorInvalidHandle);
   // After a power cut the archive must be one of the two, whole: the data
   // is on the disk before the name points at it.
-  if (const std::uint32_t error = calls_.Flush(); error != 0) return {MoveEnd::Failed, error};
-  if (const std::uint32_t error = calls_.Rename(target); error != 0) return {MoveEnd::Failed, error};
-  // Installed: an archive marked read-only could not be replaced by the next update.
-  markedAttributes_.reset();
-  Close();
+  if (const std::uint32_t error = calls_.Flush(); error != 0) return Failed(error);
+  // Sharing only reading keeps Windows programs from writing it, but Wine
+  // lets a handle with attribute rights only cut it and set its size back,
+  // and a Linux process ignores sharing. Compared after the flush, which can
+  // take long, so that nothing done meanwhile goes unseen.
+  OpenFileFacts now;
+  if (const std::uint32_t error = calls_.QueryFacts(path_, now); error != 0) return Failed(error);
+  if (!SameContent(now, checked_)) return {MoveEnd::Changed};
+  // Wine renames a file by the name it was opened under: a folder moved away,
+  // or another file put under that name, would be renamed in its place.
+  FileIdentity named;
+  if (const std::uint32_t error = calls_.QueryIdentityOf(path_, named); error != 0) {
+    return Absent(error) ? MoveOutcome{MoveEnd::Replaced} : Failed(error);
+  }
+  if (named != checked_.identity) return {MoveEnd::Replaced};
+  // A rename onto another name of the same file changes nothing, and the
+  // update would be found again at every start.
+  if (FileIdentity archive; calls_.QueryIdentityOf(target, archive) == 0 && archive == checked_.identity) {
+    if (const std::uint32_t error = calls_.Delete(); error != 0) return Failed(error);
+    Installed();
+    return {MoveEnd::AlreadyInPlace};
+  }
+  if (const std::uint32_t error = Rename(target); error != 0) return Failed(error);
+  Installed();
+  if (FileIdentity archive; calls_.QueryIdentityOf(target, archive) != 0 || archive != checked_.identity) {
+    return {MoveEnd::Misplaced};
+  }
   return {};
+}
+
+// Windows refuses to replace a file marked read-only: the mark is taken off
+// for the rename and given back if it fails.
+std::uint32_t UpdateFile::Rename(const std::wstring& target) {
+  std::uint32_t attributes = 0;
+  const bool marked = calls_.QueryAttributes(target, attributes) == 0 && (attributes & kFileAttributeReadOnly) != 0;
+  if (marked) {
+    const std::uint32_t cleared = attributes & ~kFileAttributeReadOnly;
+    if (const std::uint32_t error = calls_.SetAttributes(target, cleared == 0 ? kFileAttributeNormal : cleared);
+        error != 0) {
+      return error;
+    }
+  }
+  const std::uint32_t error = calls_.Rename(target);
+  if (error != 0 && marked) {
+    if (const std::uint32_t lost = calls_.SetAttributes(target, attributes); lost != 0) marksNotRestored_.target = lost;
+  }
+  return error;
+}
+
+// An archive installed read-only could not be replaced by the next update,
+// and the marks of files it replaced went with them.
+void UpdateFile::Installed() {
+  markedAttributes_.reset();
+  marksNotRestored_ = {};
+  Close();
 }
 
 void UpdateFile::Close() {
   if (!open_) return;
-  if (markedAttributes_) (void)calls_.SetOpenFileAttributes(*markedAttributes_);
+  if (markedAttributes_) {
+    if (const std::uint32_t lost = calls_.SetOpenFileAttributes(*markedAttributes_); lost != 0) {
+      marksNotRestored_.update = lost;
+    }
+  }
   markedAttributes_.reset();
   calls_.Close();
   open_ = false;
 }
+
+MarksNotRestored UpdateFile::TakeMarksNotRestored() { return std::exchange(marksNotRestored_, {}); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "update_file_calls.h"
+#include "update_file_codes.h"
 
 // What the new archive waiting beside the old one is good for.
 enum class UpdateFileState {
@@ -13,6 +14,7 @@ enum class UpdateFileState {
   Missing,     // nothing there
   Unusable,    // a folder, an empty file or a damaged archive: a broken download must not replace a good archive
   Unreadable,  // it could not be opened or read (access denied, say): that is no proof it is missing
+  Link,        // a link (or another reparse point), or a name the system followed elsewhere: not the file to install
 };
 
 struct UpdateFileStatus {
@@ -22,11 +24,20 @@ struct UpdateFileStatus {
   friend bool operator==(const UpdateFileStatus&, const UpdateFileStatus&) = default;
 };
 
+// Another program has it open for writing (a download not finished, a
+// scanner): worth another attempt, as for app.asar.
+[[nodiscard]] inline bool HeldByAnotherProgram(const UpdateFileStatus& status) {
+  return status.state == UpdateFileState::Unreadable && status.error == kErrorSharingViolation;
+}
+
 // How one attempt to install the update ended.
 enum class MoveEnd {
   Moved,
-  Failed,   // the system refused: worth another attempt
-  Changed,  // its size is no longer the size checked: never to be installed
+  AlreadyInPlace,  // it was the target's file already (a hard link): only its own name was removed
+  Failed,          // the system refused: worth another attempt
+  Changed,         // its size or change time is no longer what was checked: never to be installed
+  Replaced,        // its name no longer leads to it: never to be installed
+  Misplaced,       // renamed, yet the target is not the file checked
 };
 
 struct MoveOutcome {
@@ -34,6 +45,14 @@ struct MoveOutcome {
   std::uint32_t error = 0;  // the system's code when it Failed
 
   friend bool operator==(const MoveOutcome&, const MoveOutcome&) = default;
+};
+
+// Read-only marks taken off and not given back: the system's codes, 0 where none.
+struct MarksNotRestored {
+  std::uint32_t update = 0;
+  std::uint32_t target = 0;
+
+  friend bool operator==(const MarksNotRestored&, const MarksNotRestored&) = default;
 };
 
 // The update, from the open that keeps everyone else from changing it to the
@@ -52,21 +71,30 @@ class UpdateFile {
   [[nodiscard]] UpdateFileStatus Check();
   // Once Check found it Usable: the SHA-256 of its header's JSON as stored.
   [[nodiscard]] const std::array<std::uint8_t, 32>& HeaderSha256() const { return headerSha256_; }
-  // Makes sure the open file still has the size checked, puts its data on
-  // the disk, then renames it over `target` in its folder. Anything but
-  // Moved leaves the file open and `target` as it was. Closed once it is renamed.
+  // Puts the open file's data on the disk, makes sure it is still the file
+  // checked, unchanged and under its name, then renames it over `target`,
+  // relative to the working folder. Anything but Moved, AlreadyInPlace and
+  // Misplaced leaves the file open and `target` as it was. Closed once it is
+  // renamed.
   [[nodiscard]] MoveOutcome MoveOver(const std::wstring& target);
   // Lets the file go; one that was not installed gets back a read-only mark
   // it had.
   void Close();
+  // The marks that could not be given back since the last call; those of
+  // files the update then replaced are no loss and not counted.
+  [[nodiscard]] MarksNotRestored TakeMarksNotRestored();
 
  private:
   [[nodiscard]] UpdateFileStatus OpenMarkedReadOnly(const std::wstring& path, std::uint32_t attributes);
+  [[nodiscard]] std::uint32_t Rename(const std::wstring& target);
+  void Installed();
 
   UpdateFileCalls& calls_;
   bool open_ = false;
-  std::uint64_t size_ = 0;
+  std::wstring path_;
+  OpenFileFacts checked_;
   std::array<std::uint8_t, 32> headerSha256_{};
   // The attributes it had before its read-only mark was cleared.
   std::optional<std::uint32_t> markedAttributes_;
+  MarksNotRestored marksNotRestored_;
 };

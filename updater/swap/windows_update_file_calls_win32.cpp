@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 #include "update_file_codes.h"
@@ -13,13 +12,17 @@ static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
 static_assert(kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
 static_assert(kErrorAccessDenied == ERROR_ACCESS_DENIED);
 static_assert(kErrorInvalidHandle == ERROR_INVALID_HANDLE);
+static_assert(kErrorSharingViolation == ERROR_SHARING_VIOLATION);
 static_assert(kFileAttributeReadOnly == FILE_ATTRIBUTE_READONLY);
 static_assert(kFileAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
 static_assert(kFileAttributeNormal == FILE_ATTRIBUTE_NORMAL);
+static_assert(kFileAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
 
+// A link is opened as itself, so that it is refused rather than followed
+// (Wine follows a Linux one all the same: the facts show where it led).
 std::uint32_t WindowsUpdateFileCalls::Open(const std::wstring& path) {
-  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  UniqueFileHandle file(createFile_(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return GetLastError();
   file_ = std::move(file);
   return 0;
@@ -34,11 +37,12 @@ std::uint32_t WindowsUpdateFileCalls::SetAttributes(const std::wstring& path, st
   return SetFileAttributesW(path.c_str(), attributes) ? 0 : GetLastError();
 }
 
-std::uint32_t WindowsUpdateFileCalls::QuerySize(std::uint64_t& size) {
-  LARGE_INTEGER answer{};
-  if (!GetFileSizeEx(file_.Get(), &answer)) return GetLastError();
-  size = static_cast<std::uint64_t>(answer.QuadPart);
-  return 0;
+std::uint32_t WindowsUpdateFileCalls::QueryIdentityOf(const std::wstring& path, FileIdentity& identity) {
+  return ::QueryIdentityOf(path, createFile_, identity);
+}
+
+std::uint32_t WindowsUpdateFileCalls::QueryFacts(const std::wstring& path, OpenFileFacts& facts) {
+  return QueryOpenFileFacts(file_.Get(), path, createFile_, facts);
 }
 
 std::uint32_t WindowsUpdateFileCalls::SetOpenFileAttributes(std::uint32_t attributes) {
@@ -62,18 +66,26 @@ std::uint32_t WindowsUpdateFileCalls::Read(std::span<std::uint8_t> buffer) {
 
 std::uint32_t WindowsUpdateFileCalls::Flush() { return FlushFileBuffers(file_.Get()) ? 0 : GetLastError(); }
 
-std::uint32_t WindowsUpdateFileCalls::Rename(const std::wstring& fileName) {
-  // A name without a folder and no root directory: renamed where it lies.
-  const std::size_t nameBytes = fileName.size() * sizeof(wchar_t);
-  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
+// A full path: a bare name is resolved in the folder where the file lies,
+// which a link can make another folder than the working one.
+std::uint32_t WindowsUpdateFileCalls::Rename(const std::wstring& path) {
+  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return GetLastError();
+  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + length * sizeof(wchar_t));
   auto* const info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  const DWORD written = GetFullPathNameW(path.c_str(), length, info->FileName, nullptr);
+  if (written == 0 || written >= length) return written == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
   info->ReplaceIfExists = TRUE;
   info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(nameBytes);
-  std::memcpy(info->FileName, fileName.data(), nameBytes);
+  info->FileNameLength = written * sizeof(wchar_t);
   return SetFileInformationByHandle(file_.Get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size()))
              ? 0
              : GetLastError();
+}
+
+std::uint32_t WindowsUpdateFileCalls::Delete() {
+  FILE_DISPOSITION_INFO info{TRUE};
+  return SetFileInformationByHandle(file_.Get(), FileDispositionInfo, &info, sizeof info) ? 0 : GetLastError();
 }
 
 void WindowsUpdateFileCalls::Close() { file_.Reset(); }

@@ -17,6 +17,8 @@
 #include "archive_fixtures.h"
 #include "dialogs.h"
 #include "install_folder.h"
+#include "linux_side.h"
+#include "named_case.h"
 #include "polling.h"
 #include "unique_handle.h"
 #include "updater_process.h"
@@ -80,8 +82,8 @@ const std::string kReplacingLog =
 // each is a line of its own, written at once, and no shorter than with a
 // one-digit code.
 std::uint64_t LogSizeAfterFailedAttempts(int attempts) {
-  return kReplacingLog.size() +
-         static_cast<std::uint64_t>(attempts) * std::string_view("Attempt 1 to replace app.asar failed (error 5)\r\n").size();
+  return kReplacingLog.size() + static_cast<std::uint64_t>(attempts) *
+                                    std::string_view("Attempt 1 to replace app.asar failed (error 5)\r\n").size();
 }
 
 // An install with the old archive and an update large enough that its check
@@ -162,7 +164,6 @@ TEST_F(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
 // a handle with nothing but attribute rights set its end: the size read
 // again before the rename tells, and the update is not installed.
 TEST_F(HeldUpdate, CutAfterItsCheckIsNotInstalled) {
-
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
   ASSERT_TRUE(WaitUntil([&] { return ListedLogSize(install) >= LogSizeAfterFailedAttempts(1); }, 30s))
@@ -192,5 +193,130 @@ TEST_F(HeldUpdate, CutAfterItsCheckIsNotInstalled) {
   ASSERT_EQ(outcome.dialogs.size(), 1u);
   EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления повреждён");
 }
+
+// Cuts 1,000 bytes off the end through a handle with attribute rights only,
+// then sets the size back: the tail reads as zeros.
+bool CutAndGrowBack(const fs::path& update) {
+  const UniqueFileHandle attributesOnly(CreateFileW(update.c_str(), FILE_WRITE_ATTRIBUTES,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                    OPEN_EXISTING, 0, nullptr));
+  LARGE_INTEGER size{};
+  if (!attributesOnly || !GetFileSizeEx(attributesOnly.Get(), &size)) return false;
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = size.QuadPart - 1000;
+  if (!SetFileInformationByHandle(attributesOnly.Get(), FileEndOfFileInfo, &end, sizeof end)) return false;
+  end.EndOfFile = size;
+  return SetFileInformationByHandle(attributesOnly.Get(), FileEndOfFileInfo, &end, sizeof end) != FALSE;
+}
+
+// What a program outside Windows' rules (a Linux process under Proton), or a
+// Windows program moving the install folder, does to the held update between
+// its check and its rename.
+struct LaterChange {
+  const char* name;
+  std::function<bool(const InstallFolder&)> make;
+  const char* line;  // the run's last line
+  // The folder the held update lies in afterwards.
+  std::function<fs::path(const InstallFolder&)> heldFolder;
+  const wchar_t* checkedAt = nullptr;         // where the checked bytes are left, in that folder
+  std::optional<std::string> underTheName{};  // what app.asar.update of the resources folder holds afterwards
+};
+
+using test_support::PrintTo;
+
+fs::path MovedRoot(const InstallFolder& install) { return install.Root().wstring() + L"-moved"; }
+const auto kInPlace = [](const InstallFolder& install) { return install.Resources(); };
+
+const char kChangedLine[] = "Error: app.asar.update changed after it was checked!\r\n";
+const char kReplacedLine[] = "Error: app.asar.update was replaced after it was checked!\r\n";
+const std::string kOtherBytes = "other bytes";
+
+class HeldUpdateChangedLater : public HeldUpdate, public testing::WithParamInterface<LaterChange> {};
+
+// Each ends with app.asar the old archive, the run refused, and nothing
+// installed anywhere: the checked file is known by its change time and its
+// identity, not by its name.
+TEST_P(HeldUpdateChangedLater, IsNotInstalled) {
+  const LaterChange& change = GetParam();
+  // An install folder moved away is the test's to remove.
+  const struct RemovedAtTheEnd {
+    fs::path folder;
+    ~RemovedAtTheEnd() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } movedRoot{MovedRoot(install)};
+  const Process updater = StartUpdater(install);
+  ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
+  ASSERT_TRUE(WaitUntil([&] { return ListedLogSize(install) >= LogSizeAfterFailedAttempts(1); }, 30s))
+      << "the updater never failed a first attempt";
+  ASSERT_TRUE(change.make(install)) << "the change could not be made: error " << GetLastError();
+  scanner.Reset();
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+
+  const fs::path held = change.heldFolder(install);
+  EXPECT_EQ(outcome.exitCode, 1u);
+  const auto finalLog = ReadBytes(held / L"updater.log");
+  ASSERT_TRUE(finalLog);
+  EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (error ")) << *finalLog;
+  EXPECT_TRUE(finalLog->ends_with(std::string(")\r\n") + change.line)) << *finalLog;
+  EXPECT_TRUE(ReadBytes(held / L"app.asar") == oldArchive) << "app.asar changed";
+  if (change.checkedAt) {
+    EXPECT_TRUE(ReadBytes(held / change.checkedAt) == checked) << "the checked update is gone";
+  }
+  if (held != install.Resources()) {
+    EXPECT_FALSE(fs::exists(install.Resources() / L"app.asar")) << "installed in the new folder";
+  }
+  if (change.underTheName) {
+    EXPECT_EQ(install.Read(L"app.asar.update"), change.underTheName);
+  }
+  ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
+  ASSERT_EQ(outcome.dialogs.size(), 1u);
+  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления повреждён");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HeldUpdateChangedLater,
+    testing::Values(
+        // Windows refuses an attribute handle this; Wine, and so Proton, allows it.
+        LaterChange{
+            "CutAndGrownBackToItsSize",
+            [](const InstallFolder& install) { return CutAndGrowBack(install.Resources() / L"app.asar.update"); },
+            kChangedLine, kInPlace},
+        LaterChange{"WrittenInPlaceByALinuxProcess",
+                    [](const InstallFolder& install) {
+                      return RunOnLinux(install.Resources(),
+                                        "dd if=/dev/zero of=app.asar.update bs=1000 count=1 seek=1 conv=notrunc "
+                                        "status=none");
+                    },
+                    kChangedLine, kInPlace},
+        // Moving the held file moves its change time as well.
+        LaterChange{"NameTakenByALinuxProcess",
+                    [](const InstallFolder& install) {
+                      return RunOnLinux(install.Resources(),
+                                        "mv app.asar.update taken.asar && printf 'other bytes' > app.asar.update");
+                    },
+                    kChangedLine, kInPlace, L"taken.asar", kOtherBytes},
+        // Wine renames a held file by the name it was opened under, whatever
+        // now lies there; it lets no Windows program move the updater's
+        // working folder, but the install folder above it, yes.
+        LaterChange{"InstallFolderMovedByAWindowsProgram",
+                    [](const InstallFolder& install) {
+                      if (!MoveFileExW(install.Root().c_str(), MovedRoot(install).c_str(), 0)) return false;
+                      fs::create_directories(install.Resources());
+                      install.Write(L"app.asar.update", kOtherBytes);
+                      return true;
+                    },
+                    kReplacedLine, [](const InstallFolder& install) { return MovedRoot(install) / L"resources"; },
+                    L"app.asar.update", kOtherBytes},
+        LaterChange{"FolderSwappedByALinuxProcess",
+                    [](const InstallFolder& install) {
+                      return RunOnLinux(install.Root(),
+                                        "mv resources moved && mkdir resources && "
+                                        "printf 'other bytes' > resources/app.asar.update");
+                    },
+                    kReplacedLine, [](const InstallFolder& install) { return install.Root() / L"moved"; },
+                    L"app.asar.update", kOtherBytes}),
+    testing::PrintToStringParamName());
 
 }  // namespace

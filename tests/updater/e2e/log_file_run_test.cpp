@@ -11,6 +11,7 @@
 
 #include "dialogs.h"
 #include "install_folder.h"
+#include "linux_side.h"
 #include "named_case.h"
 #include "updater_process.h"
 
@@ -64,26 +65,68 @@ TEST_P(LogFileRunTest, TheLogGoesIntoAFileOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, LogFileRunTest,
-    testing::Values(
-        LogFileRun{"AnEarlierRunsLog", true,
-                   [](const InstallFolder& install) {
-                     install.Write(L"updater.log", "=== Updater started ===\r\nan earlier run\r\n");
-                     return true;
-                   },
-                   0, kSuccessLog},
-        // Written through, it would empty the archive and fill it with log lines.
-        LogFileRun{"HardLinkToTheArchive", true,
-                   [](const InstallFolder& install) { return HardLink(install, L"app.asar"); }, 0, kSuccessLog},
-        LogFileRun{"HardLinkToTheArchiveAndNoUpdate", false,
-                   [](const InstallFolder& install) { return HardLink(install, L"app.asar"); }, 1,
-                   kStartLines + "Error: app.asar.update not found!\r\n"},
-        // Written through, the update's bytes would become the log's.
-        LogFileRun{"HardLinkToTheUpdate", true,
-                   [](const InstallFolder& install) { return HardLink(install, L"app.asar.update"); }, 0,
-                   kSuccessLog}),
+    testing::Values(LogFileRun{"AnEarlierRunsLog", true,
+                               [](const InstallFolder& install) {
+                                 install.Write(L"updater.log", "=== Updater started ===\r\nan earlier run\r\n");
+                                 return true;
+                               },
+                               0, kSuccessLog},
+                    // Written through, it would empty the archive and fill it with log lines.
+                    LogFileRun{"HardLinkToTheArchive", true,
+                               [](const InstallFolder& install) { return HardLink(install, L"app.asar"); }, 0,
+                               kSuccessLog},
+                    LogFileRun{"HardLinkToTheArchiveAndNoUpdate", false,
+                               [](const InstallFolder& install) { return HardLink(install, L"app.asar"); }, 1,
+                               kStartLines + "Error: app.asar.update not found!\r\n"},
+                    // Written through, the update's bytes would become the log's.
+                    LogFileRun{"HardLinkToTheUpdate", true,
+                               [](const InstallFolder& install) { return HardLink(install, L"app.asar.update"); }, 0,
+                               kSuccessLog}),
     // No symbolic-link row: Wine 8's CreateSymbolicLinkW answers TRUE and
     // creates nothing. The native log table shows a link opened as itself
     // and replaced.
     testing::PrintToStringParamName());
+
+// A Linux symbolic link, made on the Linux side of Proton: Wine shows it as
+// a plain file with one link and follows it whatever the flags, and
+// removing its name from Windows would remove what it leads to. The run
+// ends before it touches anything, and every file stays as it was.
+struct LinuxLinkedLog {
+  const char* name;
+  std::string target;  // relative to the resources folder
+  bool updatePresent;
+};
+
+class LinuxLinkedLogTest : public testing::TestWithParam<LinuxLinkedLog> {};
+
+TEST_P(LinuxLinkedLogTest, EndsTheRunWithEveryFileAsItWas) {
+  const LinuxLinkedLog& run = GetParam();
+  const UpdaterInstall updaterInstall(L"--children 0 --grandchildren 0");
+  const InstallFolder& install = updaterInstall.Folder();
+  install.Write(L"app.asar", kOldArchive);
+  if (run.updatePresent) install.Write(L"app.asar.update", kNewArchive);
+  const std::optional<std::string> launcher = ReadBytes(install.Launcher());
+  LinuxLinks links(install.Resources());
+  ASSERT_TRUE(links.Make("updater.log", run.target));
+
+  const Process updater = StartUpdater(install);
+  ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+
+  ASSERT_EQ(outcome.exitCode, 1u);
+  EXPECT_EQ(install.Read(L"app.asar"), kOldArchive);
+  EXPECT_EQ(install.Read(L"app.asar.update"), run.updatePresent ? std::optional(kNewArchive) : std::nullopt);
+  EXPECT_EQ(ReadBytes(install.Launcher()), launcher);
+  ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
+  ASSERT_EQ(outcome.dialogs.size(), 1u);
+  EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось открыть лог-файл");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LinuxLinkedLogTest,
+                         testing::Values(LinuxLinkedLog{"ToTheArchive", "app.asar", true},
+                                         LinuxLinkedLog{"ToTheArchiveAndNoUpdate", "app.asar", false},
+                                         LinuxLinkedLog{"ToTheUpdate", "app.asar.update", true},
+                                         LinuxLinkedLog{"ToTheLauncher", "../ZARVEN_LAUNCHER.exe", true}),
+                         testing::PrintToStringParamName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // another file system and the install's own file system is nearly full, as
 // with_small_file_system.sh prepares it: a rename cannot move the update in,
 // and a copy in its place would run out of space halfway through app.asar.
+// The link is refused before either is tried.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -63,16 +64,13 @@ TEST(SmallFileSystem, UpdateLinkedFromAnotherFileSystemLeavesTheArchiveWhole) {
       << "app.asar is neither archive but " << archive->size() << " bytes of a mix";
   const auto log = ReadBytes(resources / L"updater.log");
   ASSERT_TRUE(log);
-  EXPECT_NE(log->find("Replacing app.asar...\r\n"), std::string::npos) << "the swap was never tried:\n" << *log;
-  if (*outcome.exitCode == 0) {
-    EXPECT_EQ(*archive, newArchive);
-  } else {
-    EXPECT_EQ(*archive, oldArchive);
-    EXPECT_EQ(ReadBytes(resources / L"app.asar.update"), newArchive);
-    ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
-    ASSERT_EQ(outcome.dialogs.size(), 1u);
-    EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось заменить app.asar");
-  }
+  EXPECT_EQ(*outcome.exitCode, 1u);
+  EXPECT_TRUE(log->ends_with("Error: app.asar.update is a link, not an archive!\r\n")) << *log;
+  EXPECT_EQ(*archive, oldArchive);
+  EXPECT_EQ(ReadBytes(resources / L"app.asar.update"), newArchive);
+  ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
+  ASSERT_EQ(outcome.dialogs.size(), 1u);
+  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления повреждён");
 }
 
 }  // namespace

@@ -99,10 +99,9 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
   // Held while the box waits, the update could be neither fetched again nor removed until the user clicks.
   std::optional<DWORD> updateOpenError;
   const auto openUpdateForWritingAndDeleting = [&] {
-    const UniqueFileHandle other(CreateFileW((install_.Resources() / L"app.asar.update").c_str(),
-                                             GENERIC_WRITE | DELETE,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                             OPEN_EXISTING, 0, nullptr));
+    const UniqueFileHandle other(
+        CreateFileW((install_.Resources() / L"app.asar.update").c_str(), GENERIC_WRITE | DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
     updateOpenError = other ? 0 : GetLastError();
   };
   const Outcome outcome = AnswerDialogsUntilExit(updater, 30s, [&] {
@@ -312,6 +311,31 @@ TEST_F(UpdateRunTest, SecondUpdaterCannotOpenTheLogAndLeavesTheFirstAlone) {
   EXPECT_EQ(secondOutcome.dialogs[0].text, L"Не удалось открыть лог-файл");
 }
 
+// A scanner on a fresh download, sharing reading and writing but not
+// deletion, that lets go half a second after the second pause: the update
+// gets the attempts app.asar gets, and is installed.
+TEST_F(UpdateRunTest, UpdateLetGoOfAfterThePauseIsInstalled) {
+  install_.Write(L"app.asar", kOldArchive);
+  install_.Write(L"app.asar.update", kNewArchive);
+  UniqueFileHandle scanner(CreateFileW((install_.Resources() / L"app.asar.update").c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(scanner);
+  const Process updater = StartUpdater(install_);
+  ASSERT_TRUE(updater);
+  const auto started = WaitUntilLogHeld(install_, 10s);
+  ASSERT_TRUE(started) << "updater.exe never held its log";
+  // The run's two pauses end 4 s after its log was taken at the soonest.
+  const auto letGo = std::chrono::ceil<std::chrono::milliseconds>(*started + 4500ms - std::chrono::steady_clock::now());
+  if (letGo > 0ms) Sleep(static_cast<DWORD>(letGo.count()));
+  scanner.Reset();
+  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_TRUE(outcome.dialogs.empty());
+  EXPECT_EQ(install_.Read(L"updater.log"), kSuccessLog);
+  EXPECT_EQ(install_.Read(L"app.asar"), kNewArchive);
+}
+
 // A run ended from outside (its console closed, or killed) leaves every line
 // it wrote: here it is killed while it retries a replacement that cannot be done.
 TEST_F(UpdateRunTest, KilledRunLeavesEveryLineItWrote) {
@@ -333,8 +357,9 @@ TEST_F(UpdateRunTest, KilledRunLeavesEveryLineItWrote) {
   const auto log = install_.Read(L"updater.log");
   ASSERT_TRUE(log);
   // Every line whole, the attempts' included.
-  EXPECT_TRUE(std::regex_match(*log, std::regex(Literal(logWhenKilled) +
-                                                "(Attempt [1-5] to replace app\\.asar failed \\(error [0-9]+\\)\r\n)*")))
+  EXPECT_TRUE(std::regex_match(
+      *log,
+      std::regex(Literal(logWhenKilled) + "(Attempt [1-5] to replace app\\.asar failed \\(error [0-9]+\\)\r\n)*")))
       << *log;
   EXPECT_EQ(install_.Read(L"app.asar"), kOldArchive);
   EXPECT_EQ(install_.Read(L"app.asar.update"), kNewArchive);

@@ -21,24 +21,55 @@ constexpr std::uint32_t kSharingViolation = 32;
 constexpr std::uint32_t kArchiveAttribute = 0x20;
 constexpr std::uint32_t kReadOnly = 0x1;
 constexpr std::uint32_t kDirectory = 0x10;
+constexpr std::uint32_t kReparsePoint = 0x400;
+
+FileIdentity Identity(std::uint8_t id) {
+  FileIdentity identity{.volume = 7};
+  identity.file[15] = id;
+  return identity;
+}
+const FileIdentity kUpdate = Identity(1);
+const FileIdentity kOldArchive = Identity(2);
+
+const std::string kArchive = LayOutArchive(R"({"files":{"a":{"size":5,"offset":"0"}}})", "hello");
+
+// What the file opened is found to be, when the script says nothing else.
+OpenFileFacts Found(std::uint64_t size = kArchive.size()) {
+  return {.attributes = kArchiveAttribute,
+          .links = 1,
+          .size = size,
+          .changeTime = 1000,
+          .lastWriteTime = 900,
+          .identity = kUpdate,
+          .atItsName = true};
+}
 
 // Answers each call as scripted, in turn (the last answer repeats), and
-// records it. Its file's bytes are `data`.
+// records it. Its file's bytes are `data`; a rename makes the target's name
+// lead to the file renamed.
 class RecordingFileCalls final : public UpdateFileCalls {
  public:
   struct Script {
     std::vector<std::uint32_t> opens = {0};
     std::uint32_t attributesError = 0;
     std::uint32_t attributes = kArchiveAttribute;
-    std::uint32_t setAttributesError = 0;
-    std::uint32_t sizeError = 0;
-    // What every query after the first answers, as when the file was cut meanwhile.
-    std::optional<std::uint64_t> laterSize;
-    std::uint32_t laterSizeError = 0;
-    std::string data = LayOutArchive(R"({"files":{"a":{"size":5,"offset":"0"}}})", "hello");
+    std::uint32_t targetAttributes = kArchiveAttribute;
+    std::vector<std::uint32_t> setAttributes = {0};
+    std::uint32_t factsError = 0;
+    std::optional<OpenFileFacts> found;  // Found() for `data` when not set
+    // What every query after the first answers, as when the file was changed meanwhile.
+    std::optional<OpenFileFacts> laterFacts;
+    std::uint32_t laterFactsError = 0;
+    // The names' files, or the error of their query.
+    std::map<std::wstring, FileIdentity> named = {{L"app.asar.update", kUpdate}, {L"app.asar", kOldArchive}};
+    std::map<std::wstring, std::uint32_t> namedErrors;
+    std::string data = kArchive;
     std::uint32_t readError = 0;  // from the first read on
     std::vector<std::uint32_t> flushes = {0};
     std::vector<std::uint32_t> renames = {0};
+    // What the target's name leads to after a rename that succeeded.
+    std::optional<FileIdentity> renamedTo;
+    std::uint32_t deleteError = 0;
   };
 
   explicit RecordingFileCalls(Script script) : script_(std::move(script)) {}
@@ -50,24 +81,39 @@ class RecordingFileCalls final : public UpdateFileCalls {
     position_ = 0;
     return Next(script_.opens, L"open");
   }
+  // Windows answers all bits set when it cannot tell.
   std::uint32_t QueryAttributes(const std::wstring& path, std::uint32_t& attributes) override {
     Record(L"query attributes " + path);
-    attributes = script_.attributes;
-    return script_.attributesError;
+    const bool target = path == L"app.asar";
+    const std::uint32_t error = target ? 0 : script_.attributesError;
+    attributes = error != 0 ? 0xFFFFFFFF : target ? script_.targetAttributes : script_.attributes;
+    return error;
   }
   std::uint32_t SetAttributes(const std::wstring& path, std::uint32_t attributes) override {
     Record(L"set attributes " + path + L" " + std::to_wstring(attributes));
-    return script_.setAttributesError;
+    return Next(script_.setAttributes, L"set attributes");
   }
-  std::uint32_t QuerySize(std::uint64_t& size) override {
-    Record(L"query size");
-    const bool later = sizeQueries_++ > 0;
-    size = later && script_.laterSize ? *script_.laterSize : script_.data.size();
-    return later ? script_.laterSizeError : script_.sizeError;
+  std::uint32_t QueryIdentityOf(const std::wstring& path, FileIdentity& identity) override {
+    Record(L"query identity of " + path);
+    if (const auto error = script_.namedErrors.find(path); error != script_.namedErrors.end()) return error->second;
+    const auto found = script_.named.find(path);
+    if (found == script_.named.end()) return kErrorFileNotFound;
+    identity = found->second;
+    return 0;
+  }
+  std::uint32_t QueryFacts(const std::wstring& path, OpenFileFacts& facts) override {
+    Record(L"query facts " + path);
+    if (factsQueries_++ == 0) {
+      if (script_.factsError == 0) facts = script_.found.value_or(Found(script_.data.size()));
+      return script_.factsError;
+    }
+    if (script_.laterFactsError == 0)
+      facts = script_.laterFacts.value_or(script_.found.value_or(Found(script_.data.size())));
+    return script_.laterFactsError;
   }
   std::uint32_t SetOpenFileAttributes(std::uint32_t attributes) override {
     Record(L"set open file attributes " + std::to_wstring(attributes));
-    return 0;
+    return Next(script_.setAttributes, L"set attributes");
   }
   std::uint32_t Read(std::span<std::uint8_t> buffer) override {
     if (calls.empty() || calls.back() != L"read") Record(L"read");
@@ -81,9 +127,18 @@ class RecordingFileCalls final : public UpdateFileCalls {
     Record(L"flush");
     return Next(script_.flushes, L"flush");
   }
-  std::uint32_t Rename(const std::wstring& fileName) override {
-    Record(L"rename to " + fileName);
-    return Next(script_.renames, L"rename");
+  std::uint32_t Rename(const std::wstring& path) override {
+    Record(L"rename to " + path);
+    const std::uint32_t error = Next(script_.renames, L"rename");
+    if (error == 0) {
+      script_.named[path] = script_.renamedTo.value_or(script_.named[L"app.asar.update"]);
+      script_.named.erase(L"app.asar.update");
+    }
+    return error;
+  }
+  std::uint32_t Delete() override {
+    Record(L"delete");
+    return script_.deleteError;
   }
   void Close() override { Record(L"close"); }
 
@@ -96,47 +151,66 @@ class RecordingFileCalls final : public UpdateFileCalls {
 
   Script script_;
   std::size_t position_ = 0;
-  int sizeQueries_ = 0;
+  int factsQueries_ = 0;
   std::map<std::wstring, std::size_t> turns_;
 };
 
 constexpr UpdateFileStatus kUsable{};
 constexpr UpdateFileStatus kUnusable{.state = UpdateFileState::Unusable};
+constexpr UpdateFileStatus kLink{.state = UpdateFileState::Link};
 UpdateFileStatus Unreadable(std::uint32_t error) { return {.state = UpdateFileState::Unreadable, .error = error}; }
 
 const std::wstring kOpen = L"open app.asar.update";
 const std::wstring kQueryAttributes = L"query attributes app.asar.update";
+const std::wstring kQueryFacts = L"query facts app.asar.update";
+
+Calls Then(Calls calls, const Calls& more) {
+  calls.insert(calls.end(), more.begin(), more.end());
+  return calls;
+}
 
 struct OpenCase {
   const char* name;
   RecordingFileCalls::Script script;
   UpdateFileStatus expected;
   Calls calls;
+  MarksNotRestored marksNotRestored{};
 };
 
 TEST(UpdateFile, OpenOutcomes) {
   const OpenCase cases[] = {
-      {"opened", {}, kUsable, {kOpen, L"query size"}},
+      {"opened", {}, kUsable, {kOpen, kQueryFacts}},
       {"no such file", {.opens = {2}}, {.state = UpdateFileState::Missing, .error = 2}, {kOpen}},
       {"no such folder on the way", {.opens = {3}}, {.state = UpdateFileState::Missing, .error = 3}, {kOpen}},
       {"held for writing by another program", {.opens = {kSharingViolation}}, Unreadable(kSharingViolation), {kOpen}},
       {"access denied", {.opens = {kAccessDenied}}, Unreadable(kAccessDenied), {kOpen, kQueryAttributes}},
+      // The open's code: what the system answered for the attributes means nothing.
       {"access denied, attributes unknown",
        {.opens = {kAccessDenied}, .attributesError = kSharingViolation},
        Unreadable(kAccessDenied),
        {kOpen, kQueryAttributes}},
       {"folder", {.opens = {kAccessDenied}, .attributes = kDirectory}, kUnusable, {kOpen, kQueryAttributes}},
+      // Opened as the link itself on Windows.
+      {"a symbolic link",
+       {.found = OpenFileFacts{.attributes = kReparsePoint, .links = 1, .size = 40, .atItsName = true}},
+       kLink,
+       {kOpen, kQueryFacts, L"close"}},
+      // Wine follows a Linux link whatever the flags: the file lies elsewhere.
+      {"a name the system followed elsewhere",
+       {.found = OpenFileFacts{.attributes = kArchiveAttribute, .links = 1, .size = 40, .atItsName = false}},
+       kLink,
+       {kOpen, kQueryFacts, L"close"}},
       // The read-only mark is cleared, keeping the file's other attributes.
       {"marked read-only",
        {.opens = {kAccessDenied, 0}, .attributes = kReadOnly | kArchiveAttribute},
        kUsable,
-       {kOpen, kQueryAttributes, L"set attributes app.asar.update 32", kOpen, L"query size"}},
+       {kOpen, kQueryAttributes, L"set attributes app.asar.update 32", kOpen, kQueryFacts}},
       {"marked read-only and nothing else",
        {.opens = {kAccessDenied, 0}, .attributes = kReadOnly},
        kUsable,
-       {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, L"query size"}},
+       {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, kQueryFacts}},
       {"read-only mark that cannot be cleared",
-       {.opens = {kAccessDenied}, .attributes = kReadOnly, .setAttributesError = kAccessDenied},
+       {.opens = {kAccessDenied}, .attributes = kReadOnly, .setAttributes = {kAccessDenied}},
        Unreadable(kAccessDenied),
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 128"}},
       // Not held, so the mark goes back by name.
@@ -144,14 +218,19 @@ TEST(UpdateFile, OpenOutcomes) {
        {.opens = {kAccessDenied, kSharingViolation}, .attributes = kReadOnly},
        Unreadable(kSharingViolation),
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, L"set attributes app.asar.update 1"}},
+      {"read-only, then held, and the mark not given back",
+       {.opens = {kAccessDenied, kSharingViolation}, .attributes = kReadOnly, .setAttributes = {0, kAccessDenied}},
+       Unreadable(kSharingViolation),
+       {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, L"set attributes app.asar.update 1"},
+       {.update = kAccessDenied}},
       // Refused at once: it gets its mark back before it is let go.
       {"read-only and empty",
        {.opens = {kAccessDenied, 0}, .attributes = kReadOnly | kArchiveAttribute, .data = ""},
        kUnusable,
-       {kOpen, kQueryAttributes, L"set attributes app.asar.update 32", kOpen, L"query size",
+       {kOpen, kQueryAttributes, L"set attributes app.asar.update 32", kOpen, kQueryFacts,
         L"set open file attributes 33", L"close"}},
-      {"size unknown", {.sizeError = 1117}, Unreadable(1117), {kOpen, L"query size", L"close"}},
-      {"empty file", {.data = ""}, kUnusable, {kOpen, L"query size", L"close"}},
+      {"facts unknown", {.factsError = 1117}, Unreadable(1117), {kOpen, kQueryFacts, L"close"}},
+      {"empty file", {.data = ""}, kUnusable, {kOpen, kQueryFacts, L"close"}},
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +239,7 @@ TEST(UpdateFile, OpenOutcomes) {
 
     EXPECT_EQ(update.Open(L"app.asar.update"), c.expected);
     EXPECT_EQ(calls.calls, c.calls);
+    EXPECT_EQ(update.TakeMarksNotRestored(), c.marksNotRestored);
   }
 }
 
@@ -170,10 +250,9 @@ struct CheckCase {
 };
 
 TEST(UpdateFile, CheckReadsTheOpenFile) {
-  const std::string whole = LayOutArchive(R"({"files":{"a":{"size":5,"offset":"0"}}})", "hello");
   const CheckCase cases[] = {
-      {"whole archive", {.data = whole}, kUsable},
-      {"cut short", {.data = whole.substr(0, whole.size() - 1)}, kUnusable},
+      {"whole archive", {.data = kArchive}, kUsable},
+      {"cut short", {.data = kArchive.substr(0, kArchive.size() - 1)}, kUnusable},
       {"not an archive", {.data = "<html>error</html>"}, kUnusable},
       {"read error", {.readError = 23}, Unreadable(23)},
   };
@@ -184,7 +263,7 @@ TEST(UpdateFile, CheckReadsTheOpenFile) {
     ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
 
     EXPECT_EQ(update.Check(), c.expected);
-    EXPECT_EQ(calls.calls, (Calls{kOpen, L"query size", L"read"}));
+    EXPECT_EQ(calls.calls, (Calls{kOpen, kQueryFacts, L"read"}));
   }
 }
 
@@ -206,38 +285,108 @@ struct MoveCase {
   RecordingFileCalls::Script script;
   std::vector<MoveOutcome> attempts;  // what each attempt gives
   Calls afterTheCheck;
+  MarksNotRestored marksNotRestored{};
 };
 
 constexpr MoveOutcome kMoved{};
 constexpr MoveOutcome Failed(std::uint32_t error) { return {MoveEnd::Failed, error}; }
 
+// Flushed, then found unchanged and still under its name, and app.asar another file.
+const Calls kVerified{L"flush", kQueryFacts, L"query identity of app.asar.update", L"query identity of app.asar"};
+const Calls kRenamed{L"query attributes app.asar", L"rename to app.asar", L"close", L"query identity of app.asar"};
+const Calls kAttempt = Then(kVerified, kRenamed);
+
+OpenFileFacts Later(std::uint64_t size, std::int64_t changeTime, std::int64_t lastWriteTime) {
+  OpenFileFacts facts = Found();
+  facts.size = size;
+  facts.changeTime = changeTime;
+  facts.lastWriteTime = lastWriteTime;
+  return facts;
+}
+
 // Every attempt goes through the file opened and checked: nothing is opened
 // by name again. The file is let go as the rename succeeds, not later.
-TEST(UpdateFile, MoveOverFlushesThenRenamesTheFileChecked) {
-  const Calls attempt{L"query size", L"flush", L"rename to app.asar"};
-  const auto then = [](Calls calls, const Calls& more) {
-    calls.insert(calls.end(), more.begin(), more.end());
-    return calls;
-  };
+TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
   const MoveCase cases[] = {
-      {"first attempt", {}, {kMoved}, then(attempt, Calls{L"close"})},
+      {"first attempt", {}, {kMoved}, kAttempt},
       {"old archive held, then let go",
        {.renames = {kAccessDenied, 0}},
        {Failed(kAccessDenied), kMoved},
-       then(then(attempt, attempt), Calls{L"close"})},
-      {"flush failed",
-       {.flushes = {1784, 0}},
-       {Failed(1784), kMoved},
-       Calls{L"query size", L"flush", L"query size", L"flush", L"rename to app.asar", L"close"}},
-      {"size unknown", {.laterSizeError = 6}, {Failed(6)}, {L"query size"}},
-      // Nothing written since the check can be trusted: not flushed, not renamed.
-      {"cut after the check", {.laterSize = 100}, {{MoveEnd::Changed}}, {L"query size"}},
-      {"grown after the check", {.laterSize = 1 << 20}, {{MoveEnd::Changed}}, {L"query size"}},
-      // Installed, it keeps no read-only mark for the next update to trip on.
-      {"marked read-only",
-       {.opens = {kAccessDenied, 0}, .attributes = kReadOnly},
+       Then(Then(kVerified, {L"query attributes app.asar", L"rename to app.asar"}), kAttempt)},
+      {"flush failed", {.flushes = {1784, 0}}, {Failed(1784), kMoved}, Then({L"flush"}, kAttempt)},
+      {"facts unknown", {.laterFactsError = 6}, {Failed(6)}, {L"flush", kQueryFacts}},
+      // Nothing written since the check can be trusted: not renamed.
+      {"cut after the check", {.laterFacts = Later(100, 2000, 2000)}, {{MoveEnd::Changed}}, {L"flush", kQueryFacts}},
+      {"grown after the check",
+       {.laterFacts = Later(1 << 20, 2000, 2000)},
+       {{MoveEnd::Changed}},
+       {L"flush", kQueryFacts}},
+      // Cut and grown back to its size (Wine lets a handle with attribute
+      // rights do it), or written in place by a Linux process.
+      {"cut and grown back",
+       {.laterFacts = Later(kArchive.size(), 2000, 2000)},
+       {{MoveEnd::Changed}},
+       {L"flush", kQueryFacts}},
+      {"write time set back, change time moved",
+       {.laterFacts = Later(kArchive.size(), 2000, 900)},
+       {{MoveEnd::Changed}},
+       {L"flush", kQueryFacts}},
+      {"write time moved",
+       {.laterFacts = Later(kArchive.size(), 1000, 2000)},
+       {{MoveEnd::Changed}},
+       {L"flush", kQueryFacts}},
+      // Another file under its name, its folder moved away: never renamed.
+      {"another file under its name",
+       {.named = {{L"app.asar.update", Identity(3)}, {L"app.asar", kOldArchive}}},
+       {{MoveEnd::Replaced}},
+       {L"flush", kQueryFacts, L"query identity of app.asar.update"}},
+      {"its name gone",
+       {.named = {{L"app.asar", kOldArchive}}},
+       {{MoveEnd::Replaced}},
+       {L"flush", kQueryFacts, L"query identity of app.asar.update"}},
+      {"its folder gone",
+       {.namedErrors = {{L"app.asar.update", kErrorPathNotFound}}},
+       {{MoveEnd::Replaced}},
+       {L"flush", kQueryFacts, L"query identity of app.asar.update"}},
+      {"its name cannot be looked at",
+       {.namedErrors = {{L"app.asar.update", kAccessDenied}}},
+       {Failed(kAccessDenied)},
+       {L"flush", kQueryFacts, L"query identity of app.asar.update"}},
+      // A hard link to app.asar: only its own name goes.
+      {"already app.asar",
+       {.named = {{L"app.asar.update", kUpdate}, {L"app.asar", kUpdate}}},
+       {{MoveEnd::AlreadyInPlace}},
+       Then(kVerified, {L"delete", L"close"})},
+      {"already app.asar, its name not removed",
+       {.named = {{L"app.asar.update", kUpdate}, {L"app.asar", kUpdate}}, .deleteError = kAccessDenied},
+       {Failed(kAccessDenied)},
+       Then(kVerified, {L"delete"})},
+      {"no app.asar", {.named = {{L"app.asar.update", kUpdate}}}, {kMoved}, kAttempt},
+      // Windows refuses to replace a read-only file: the mark goes for the rename.
+      {"app.asar marked read-only",
+       {.targetAttributes = kReadOnly | kArchiveAttribute},
        {kMoved},
-       then(attempt, Calls{L"close"})},
+       Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 32", L"rename to app.asar", L"close",
+                        L"query identity of app.asar"})},
+      {"app.asar marked read-only, rename refused",
+       {.targetAttributes = kReadOnly, .renames = {kSharingViolation}},
+       {Failed(kSharingViolation)},
+       Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128", L"rename to app.asar",
+                        L"set attributes app.asar 1"})},
+      {"app.asar's mark not given back",
+       {.targetAttributes = kReadOnly, .setAttributes = {0, 1224}, .renames = {kSharingViolation}},
+       {Failed(kSharingViolation)},
+       Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128", L"rename to app.asar",
+                        L"set attributes app.asar 1"}),
+       {.target = 1224}},
+      {"app.asar's mark cannot be cleared",
+       {.targetAttributes = kReadOnly, .setAttributes = {kAccessDenied}},
+       {Failed(kAccessDenied)},
+       Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128"})},
+      // Renamed, yet app.asar is another file: never success.
+      {"app.asar another file after the rename", {.renamedTo = Identity(4)}, {{MoveEnd::Misplaced}}, kAttempt},
+      // Installed, it keeps no read-only mark for the next update to trip on.
+      {"marked read-only", {.opens = {kAccessDenied, 0}, .attributes = kReadOnly}, {kMoved}, kAttempt},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,6 +399,7 @@ TEST(UpdateFile, MoveOverFlushesThenRenamesTheFileChecked) {
     for (const MoveOutcome& expected : c.attempts) EXPECT_EQ(update.MoveOver(L"app.asar"), expected);
     // Before the object goes away: a handle left open here would stay on app.asar while the launcher starts.
     EXPECT_EQ(calls.calls, c.afterTheCheck);
+    EXPECT_EQ(update.TakeMarksNotRestored(), c.marksNotRestored);
   }
 }
 
@@ -264,6 +414,18 @@ TEST(UpdateFile, ReleasedUnmovedItGetsItsReadOnlyMarkBack) {
   update.Close();
   update.Close();
   EXPECT_EQ(calls.calls, (Calls{L"set open file attributes 33", L"close"}));
+  EXPECT_EQ(update.TakeMarksNotRestored(), MarksNotRestored{});
+}
+
+TEST(UpdateFile, AMarkNotGivenBackIsReportedOnce) {
+  RecordingFileCalls calls(
+      {.opens = {kAccessDenied, 0}, .attributes = kReadOnly | kArchiveAttribute, .setAttributes = {0, kAccessDenied}});
+  UpdateFile update(calls);
+  ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
+
+  update.Close();
+  EXPECT_EQ(update.TakeMarksNotRestored(), MarksNotRestored{.update = kAccessDenied});
+  EXPECT_EQ(update.TakeMarksNotRestored(), MarksNotRestored{});
 }
 
 TEST(UpdateFile, ClosedWhenReleasedAndNeitherCheckedNorMovedWhenNotOpen) {
@@ -283,7 +445,7 @@ TEST(UpdateFile, ClosedWhenReleasedAndNeitherCheckedNorMovedWhenNotOpen) {
     update.Close();
     update.Close();
   }
-  EXPECT_EQ(held.calls, (Calls{kOpen, L"query size", L"close"}));
+  EXPECT_EQ(held.calls, (Calls{kOpen, kQueryFacts, L"close"}));
 }
 
 }  // namespace

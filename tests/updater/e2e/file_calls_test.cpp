@@ -1,0 +1,188 @@
+// The log's and the update's calls on what a name really is, under Wine: the
+// flags every open by name passes (recorded, since Wine 8 makes no Windows
+// links to open), where a name led, and what the change time shows.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "install_folder.h"
+#include "linux_side.h"
+#include "unique_handle.h"
+#include "windows_log_file_calls.h"
+#include "windows_update_file_calls.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OpenCall {
+  std::wstring name;
+  DWORD access;
+  DWORD share;
+  DWORD flags;
+};
+
+std::vector<OpenCall> g_opens;
+
+// Records each open by name, then opens as asked.
+HANDLE WINAPI RecordingCreateFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                  DWORD disposition, DWORD flags, HANDLE templateFile) {
+  g_opens.push_back({name, access, share, flags});
+  return CreateFileW(name, access, share, security, disposition, flags, templateFile);
+}
+
+// The test works in the install's resources folder, as the updater does.
+class InResources : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_opens.clear();
+    ASSERT_TRUE(GetCurrentDirectoryW(MAX_PATH, before_));
+    ASSERT_TRUE(SetCurrentDirectoryW(install.Resources().c_str()));
+  }
+  void TearDown() override { SetCurrentDirectoryW(before_); }
+
+  const InstallFolder install;
+
+ private:
+  wchar_t before_[MAX_PATH] = {};
+};
+
+// Windows follows a symbolic link that is opened without the flag: the log
+// would be written into, and the update installed from, whatever it names.
+TEST_F(InResources, EveryOpenByNameTakesALinkAsItself) {
+  install.Write(L"app.asar", "archive");
+  install.Write(L"app.asar.update", "update");
+  {
+    WindowsLogFileCalls log(RecordingCreateFile);
+    FileIdentity identity;
+    ASSERT_EQ(log.CreateNew(L"updater.log"), 0u);
+    log.Close();
+    ASSERT_EQ(log.OpenExisting(L"updater.log"), 0u);
+    ASSERT_EQ(log.QueryIdentityOf(L"app.asar", identity), 0u);
+  }
+  {
+    WindowsUpdateFileCalls update(RecordingCreateFile);
+    FileIdentity identity;
+    ASSERT_EQ(update.Open(L"app.asar.update"), 0u);
+    ASSERT_EQ(update.QueryIdentityOf(L"app.asar", identity), 0u);
+  }
+  ASSERT_EQ(g_opens.size(), 5u);
+  for (const OpenCall& open : g_opens) {
+    SCOPED_TRACE(open.name);
+    EXPECT_NE(open.flags & FILE_FLAG_OPEN_REPARSE_POINT, 0u);
+  }
+  // The log is shared with nobody, and its name can be removed through it.
+  EXPECT_EQ(g_opens[0].share, 0u);
+  EXPECT_EQ(g_opens[1].share, 0u);
+  EXPECT_NE(g_opens[1].access & DELETE, 0u);
+  // The update with reading only: nobody else writes, cuts, renames or deletes it.
+  EXPECT_EQ(g_opens[3].share, static_cast<DWORD>(FILE_SHARE_READ));
+  EXPECT_EQ(g_opens[3].access & (GENERIC_READ | GENERIC_WRITE | DELETE), GENERIC_READ | GENERIC_WRITE | DELETE);
+}
+
+struct Found {
+  OpenFileFacts facts;
+  FileIdentity named;
+};
+
+Found Open(const wchar_t* name) {
+  WindowsUpdateFileCalls update;
+  Found found;
+  EXPECT_EQ(update.Open(name), 0u) << "cannot open " << fs::path(name).string();
+  EXPECT_EQ(update.QueryFacts(name, found.facts), 0u);
+  EXPECT_EQ(update.QueryIdentityOf(name, found.named), 0u);
+  return found;
+}
+
+// Wine shows a Linux symbolic link as a plain file with one link, and follows
+// it whatever the flags: only where the file opened lies tells.
+TEST_F(InResources, FactsTellWhereANameLed) {
+  install.Write(L"app.asar", "archive");
+  ASSERT_TRUE(CreateHardLinkW(L"hard", L"app.asar", nullptr));
+  LinuxLinks links(install.Resources());
+  ASSERT_TRUE(links.Make("link", "app.asar"));
+  ASSERT_TRUE(links.Make("out", "../launcher_helper.exe"));
+
+  const Found archive = Open(L"app.asar");
+  EXPECT_TRUE(archive.facts.atItsName);
+  EXPECT_EQ(archive.facts.links, 2u);
+  EXPECT_EQ(archive.facts.identity, archive.named);
+
+  const Found hard = Open(L"hard");
+  EXPECT_TRUE(hard.facts.atItsName);
+  EXPECT_EQ(hard.facts.identity, archive.facts.identity);
+
+  const Found link = Open(L"link");
+  EXPECT_FALSE(link.facts.atItsName);
+  EXPECT_EQ(link.facts.identity, archive.facts.identity);
+
+  const Found out = Open(L"out");
+  EXPECT_FALSE(out.facts.atItsName);
+  EXPECT_NE(out.facts.identity, archive.facts.identity);
+}
+
+// What the held update's check relies on: under Wine a handle with attribute
+// rights only can cut a held file and grow it back, and a Linux process
+// writes it whatever its sharing; either moves the change time, which no
+// program sets back.
+TEST_F(InResources, ChangeTimeShowsAnyChangeToAHeldFile) {
+  install.Write(L"app.asar.update", std::string(4096, 'u'));
+  WindowsUpdateFileCalls held;
+  ASSERT_EQ(held.Open(L"app.asar.update"), 0u);
+  OpenFileFacts checked;
+  ASSERT_EQ(held.QueryFacts(L"app.asar.update", checked), 0u);
+  Sleep(20);  // a coarse clock tick of Linux file times
+
+  {
+    const UniqueFileHandle attributesOnly(CreateFileW(L"app.asar.update", FILE_WRITE_ATTRIBUTES,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                      OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(attributesOnly);
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = 3096;
+    ASSERT_TRUE(SetFileInformationByHandle(attributesOnly.Get(), FileEndOfFileInfo, &end, sizeof end))
+        << "the system does not let an attribute handle cut the file: error " << GetLastError();
+    end.EndOfFile.QuadPart = 4096;
+    ASSERT_TRUE(SetFileInformationByHandle(attributesOnly.Get(), FileEndOfFileInfo, &end, sizeof end));
+    // The times as they were: the change time cannot follow.
+    FILE_BASIC_INFO times{};
+    times.ChangeTime.QuadPart = checked.changeTime;
+    times.LastWriteTime.QuadPart = checked.lastWriteTime;
+    EXPECT_TRUE(SetFileInformationByHandle(attributesOnly.Get(), FileBasicInfo, &times, sizeof times));
+  }
+  OpenFileFacts cut;
+  ASSERT_EQ(held.QueryFacts(L"app.asar.update", cut), 0u);
+  EXPECT_EQ(cut.size, checked.size);
+  EXPECT_NE(cut.changeTime, checked.changeTime);
+
+  Sleep(20);
+  ASSERT_TRUE(
+      RunOnLinux(install.Resources(), "printf x | dd of=app.asar.update bs=1 seek=100 conv=notrunc status=none"));
+  OpenFileFacts written;
+  ASSERT_EQ(held.QueryFacts(L"app.asar.update", written), 0u);
+  EXPECT_EQ(written.size, checked.size);
+  EXPECT_NE(written.changeTime, cut.changeTime);
+}
+
+// A bare name would be renamed where the file lies; the working folder is
+// where app.asar is.
+TEST_F(InResources, RenameGoesToTheWorkingFolder) {
+  const fs::path elsewhere = install.Root() / L"download";
+  fs::create_directory(elsewhere);
+  install.Write(L"app.asar", "old");
+  { std::ofstream(elsewhere / L"new.asar", std::ios::binary) << "new"; }
+  WindowsUpdateFileCalls update;
+  ASSERT_EQ(update.Open((elsewhere / L"new.asar").wstring()), 0u);
+
+  EXPECT_EQ(update.Rename(L"app.asar"), 0u);
+  update.Close();
+  EXPECT_EQ(install.Read(L"app.asar"), "new");
+  EXPECT_FALSE(fs::exists(elsewhere / L"app.asar"));
+}
+
+}  // namespace

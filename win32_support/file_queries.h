@@ -1,0 +1,20 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "file_facts.h"
+
+// How files are opened by name; a test passes one that records the calls.
+using CreateFileFunction = decltype(&CreateFileW);
+
+// Each gives 0 or the system's error code.
+
+// The facts of an open file; `name` is what it was opened by.
+[[nodiscard]] std::uint32_t QueryOpenFileFacts(HANDLE file, const std::wstring& name, CreateFileFunction createFile,
+                                               OpenFileFacts& facts);
+// The identity of the file `name` is, a link itself rather than what it leads to.
+[[nodiscard]] std::uint32_t QueryIdentityOf(const std::wstring& name, CreateFileFunction createFile,
+                                            FileIdentity& identity);
