@@ -274,7 +274,7 @@ const RunCase kRuns[] = {
     // Read-only marks that could not be given back are logged with their codes, before the outcome.
     {.name = "MarksNotGivenBack",
      .script = {.check = kDamaged, .marksNotRestored = {.update = 5, .target = 1224}},
-     .tail = Join({kCheckedWhileSettling,
+     .tail = Join({kFoundUnusableWhileSettling,
                    {L"release update", L"log Could not give app.asar.update its read-only mark back (error 5)\n",
                     L"log Could not give app.asar its read-only mark back (error 1224)\n"},
                    Calls(kNotUsable.begin() + 1, kNotUsable.end())}),

@@ -6,9 +6,10 @@
 
 #include "fuse_wire.h"
 
-// The system's codes for an executable that is not there at all.
-inline constexpr std::uint32_t kErrorFileNotFound = 2;
-inline constexpr std::uint32_t kErrorPathNotFound = 3;
+// The system's codes for an executable that is not there at all (named apart
+// from the swap's, which the run sees beside them).
+inline constexpr std::uint32_t kLauncherErrorFileNotFound = 2;
+inline constexpr std::uint32_t kLauncherErrorPathNotFound = 3;
 
 // How the launcher's executable is read: as data only, never run nor mapped
 // as code. Each call opens and closes what it needs.

@@ -10,7 +10,7 @@ LauncherIntegrity CheckLauncherIntegrity(LauncherFileCalls& calls, const std::ws
                                          const HeaderSha256& headerSha256) {
   AsarIntegrityFuse fuse = AsarIntegrityFuse::NotFound;
   if (const std::uint32_t error = calls.ReadFuse(path, fuse); error != 0) {
-    const bool missing = error == kErrorFileNotFound || error == kErrorPathNotFound;
+    const bool missing = error == kLauncherErrorFileNotFound || error == kLauncherErrorPathNotFound;
     return {.error = missing ? 0 : error};
   }
   if (fuse != AsarIntegrityFuse::On) return {};

@@ -7,8 +7,8 @@
 
 #include "unique_handle.h"
 
-static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
-static_assert(kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(kLauncherErrorFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(kLauncherErrorPathNotFound == ERROR_PATH_NOT_FOUND);
 
 namespace {
 

@@ -277,7 +277,7 @@ TEST(UpdateFile, KeepsTheHashOfTheHeaderItChecked) {
 
   EXPECT_EQ(update.HeaderSha256().front(), 0x6c);
   EXPECT_EQ(update.HeaderSha256().back(), 0x92);
-  EXPECT_EQ(calls.calls, (Calls{kOpen, L"query size", L"read"}));
+  EXPECT_EQ(calls.calls, (Calls{kOpen, kQueryFacts, L"read"}));
 }
 
 struct MoveCase {
