@@ -27,9 +27,12 @@ struct EndedProcess {
 
 // Process identifiers are reused, so an entry may name as its parent a
 // long-dead process whose identifier `parent` now carries. Such an entry was
-// created before `parent`; a real child never is.
+// created before `parent`; a real child never is. A parent whose time is not
+// known cannot vouch for its children: a launcher's helper started after the
+// first listing (Wine hands out a freed identifier at once) would make any
+// older process naming that identifier its child. The next pass holds it.
 bool IsChildOf(const ProcessEntry& entry, const ProcessEntry& parent) {
-  return !entry.created || !parent.created || *entry.created >= *parent.created;
+  return parent.created && (!entry.created || *entry.created >= *parent.created);
 }
 
 bool RunsImage(const Snapshot& snapshot, const std::wstring& imageName) {

@@ -100,7 +100,11 @@ TEST_P(ConsoleHostTest, UpdaterStartedByAWindowProgramAppliesTheUpdateAndRelaunc
   ASSERT_TRUE(WaitUntil(
       [&] {
         descendants = DescendantsOf(ListProcesses(), launcher.Id());
-        return updaterListed() && helpers() == 2;
+        // Wine lists a process that is still starting without its image
+        // name: a console host listed so would be taken for a launcher's.
+        const bool allNamed = std::none_of(descendants.begin(), descendants.end(),
+                                           [](const ProcessEntry& process) { return process.imageName.empty(); });
+        return allNamed && updaterListed() && helpers() == 2;
       },
       10s))
       << "the launcher did not start its helpers and the updater";

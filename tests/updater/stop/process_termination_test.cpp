@@ -149,14 +149,17 @@ TEST_F(ProcessTerminationTest, GivesUpAfterTenPassesOnALauncherThatKeepsComingBa
 }
 
 // One the walk cannot open (not ours to end) is found again in every pass.
-TEST_F(ProcessTerminationTest, LauncherThatCannotBeOpenedLosesItsChildrenAndIsLeftAfterTenPasses) {
+// Without its creation time, a process naming it as parent may be older than
+// it, named after a dead process whose identifier it reused: left as well.
+TEST_F(ProcessTerminationTest, LauncherThatCannotBeOpenedIsLeftWithWhatNamesItAsParentAfterTenPasses) {
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(100, kShell, kLauncher, std::nullopt);
   table.Add(101, 100, L"renderer.exe");
 
   StopProcessTrees(table, kLauncher);
 
-  EXPECT_EQ(table.terminated, (Ids{101}));
+  EXPECT_TRUE(table.terminated.empty());
+  EXPECT_TRUE(table.IsAlive(101));
   EXPECT_TRUE(table.IsAlive(100));
   EXPECT_EQ(table.pauses, Pauses(9, 500ms));
 }
@@ -186,13 +189,14 @@ TEST_F(ProcessTerminationTest, OlderProcessCarryingAReusedParentIdentifierSurviv
   table.Add(101, 100, L"renderer.exe", 600);
   table.Add(102, 100, L"same-tick.exe", 500);
   table.Add(103, 100, L"unreadable.exe", std::nullopt);  // walked as a child, but cannot be opened
-  table.Add(104, 103, L"its-child.exe", 700);
+  table.Add(104, 103, L"its-child.exe", 700);             // cannot be told from an older bystander of 103's
 
   StopProcessTrees(table, kLauncher);
 
-  EXPECT_EQ(table.terminated, (Ids{101, 102, 104, 100}));
+  EXPECT_EQ(table.terminated, (Ids{101, 102, 100}));
   EXPECT_TRUE(table.IsAlive(7));
   EXPECT_TRUE(table.IsAlive(103));
+  EXPECT_TRUE(table.IsAlive(104));
 }
 
 // A launcher usually starts the updater, through cmd.exe as Node's exec()

@@ -288,6 +288,16 @@ TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse
        {shell, {.id = 7, .parentId = 100, .imageName = L"cmd.exe", .created = kMorning + 1}, launcher, renderer, updater},
        {101, 100},
        {}},
+      // Wine hands a freed identifier out at once: a helper started between
+      // the listings may carry the one an older bystander names as parent.
+      {"a helper started between the listings under an older bystander's parent identifier",
+       {shell, launcher, {.id = 7, .parentId = 120, .imageName = L"bystander.exe", .created = kMorning + 1}, updater},
+       {100, 120},
+       {},
+       [&](RecordingProcessCalls& calls) {
+         calls.processes.push_back(
+             {.id = 120, .parentId = 100, .imageName = L"helper.exe", .created = kMorning + 2 * kHour + 5});
+       }},
       {"a process whose creation time cannot be read",
        {shell, launcher, {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .timeError = kAccessDenied},
         updater},
