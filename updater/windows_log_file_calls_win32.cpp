@@ -31,11 +31,8 @@ std::uint32_t WindowsLogFileCalls::QueryFacts(const std::wstring& name, OpenFile
   return QueryOpenFileFacts(file_.Get(), name, createFile_, facts);
 }
 
-// By the handle: the name removed is the one checked, even if another took
-// its place meanwhile.
 std::uint32_t WindowsLogFileCalls::Delete() {
-  FILE_DISPOSITION_INFO info{TRUE};
-  return SetFileInformationByHandle(file_.Get(), FileDispositionInfo, &info, sizeof info) ? 0 : GetLastError();
+  return DeleteByHandle(file_.Get());
 }
 
 // Just opened, so at its start.

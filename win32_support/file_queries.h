@@ -18,3 +18,6 @@ using CreateFileFunction = decltype(&CreateFileW);
 // The identity of the file `name` is, a link itself rather than what it leads to.
 [[nodiscard]] std::uint32_t QueryIdentityOf(const std::wstring& name, CreateFileFunction createFile,
                                             FileIdentity& identity);
+// Removes the open file's name by the handle: the name removed is the one
+// checked, even if another file took its place meanwhile.
+[[nodiscard]] std::uint32_t DeleteByHandle(HANDLE file);

@@ -92,3 +92,8 @@ std::uint32_t QueryIdentityOf(const std::wstring& name, CreateFileFunction creat
   BY_HANDLE_FILE_INFORMATION info{};
   return QueryIdentity(file.Get(), info, identity);
 }
+
+std::uint32_t DeleteByHandle(HANDLE file) {
+  FILE_DISPOSITION_INFO info{TRUE};
+  return SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info) ? 0 : GetLastError();
+}

@@ -15,6 +15,12 @@ UpdateFileStatus OpenFailure(std::uint32_t error) {
   return Absent(error) ? UpdateFileStatus{.state = UpdateFileState::Missing, .error = error} : Unreadable(error);
 }
 
+// A file needs some attribute: with none left, it is a normal one.
+std::uint32_t WithoutReadOnly(std::uint32_t attributes) {
+  const std::uint32_t cleared = attributes & ~kFileAttributeReadOnly;
+  return cleared == 0 ? kFileAttributeNormal : cleared;
+}
+
 constexpr MoveOutcome Failed(std::uint32_t error) { return {MoveEnd::Failed, error}; }
 
 // The bytes checked are known by what any write or cut changes.
@@ -72,9 +78,7 @@ UpdateFileStatus UpdateFile::Open(const std::wstring& path) {
 // replaced by the next update.
 // Until it is installed, the mark is its owner's: a refused update gets it back.
 UpdateFileStatus UpdateFile::OpenMarkedReadOnly(const std::wstring& path, std::uint32_t attributes) {
-  const std::uint32_t cleared = attributes & ~kFileAttributeReadOnly;
-  if (const std::uint32_t error = calls_.SetAttributes(path, cleared == 0 ? kFileAttributeNormal : cleared);
-      error != 0) {
+  if (const std::uint32_t error = calls_.SetAttributes(path, WithoutReadOnly(attributes)); error != 0) {
     return Unreadable(error);
   }
   if (const std::uint32_t error = calls_.Open(path); error != 0) {
@@ -143,11 +147,7 @@ std::uint32_t UpdateFile::Rename(const std::wstring& target) {
   std::uint32_t attributes = 0;
   const bool marked = calls_.QueryAttributes(target, attributes) == 0 && (attributes & kFileAttributeReadOnly) != 0;
   if (marked) {
-    const std::uint32_t cleared = attributes & ~kFileAttributeReadOnly;
-    if (const std::uint32_t error = calls_.SetAttributes(target, cleared == 0 ? kFileAttributeNormal : cleared);
-        error != 0) {
-      return error;
-    }
+    if (const std::uint32_t error = calls_.SetAttributes(target, WithoutReadOnly(attributes)); error != 0) return error;
   }
   const std::uint32_t error = calls_.Rename(target);
   if (error != 0 && marked) {

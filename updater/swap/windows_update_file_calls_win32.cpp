@@ -84,8 +84,7 @@ std::uint32_t WindowsUpdateFileCalls::Rename(const std::wstring& path) {
 }
 
 std::uint32_t WindowsUpdateFileCalls::Delete() {
-  FILE_DISPOSITION_INFO info{TRUE};
-  return SetFileInformationByHandle(file_.Get(), FileDispositionInfo, &info, sizeof info) ? 0 : GetLastError();
+  return DeleteByHandle(file_.Get());
 }
 
 void WindowsUpdateFileCalls::Close() { file_.Reset(); }
