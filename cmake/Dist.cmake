@@ -27,9 +27,9 @@ set(unpacked_dist ${CMAKE_BINARY_DIR}/unpacked)
 set(release_zip zarven-tools-${VERSION_NAME}-win64.zip)
 set(testkit_zip zarven-tools-${VERSION_NAME}-testkit-win64.zip)
 file(GLOB dist_sources CONFIGURE_DEPENDS
-     ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/examples/*.js
+     ${PROJECT_SOURCE_DIR}/docs/launcher-guide.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/examples/*.js
      ${PROJECT_SOURCE_DIR}/tests/stand-ins/kit/* ${PROJECT_SOURCE_DIR}/tools/make-dist
-     ${PROJECT_SOURCE_DIR}/tools/pack-dist ${PROJECT_SOURCE_DIR}/tools/release-guide
+     ${PROJECT_SOURCE_DIR}/tools/pack-dist
      ${PROJECT_SOURCE_DIR}/tools/notices ${PROJECT_SOURCE_DIR}/tools/pack-npm ${PROJECT_SOURCE_DIR}/package/*.js
      ${PROJECT_SOURCE_DIR}/package/*.ts ${PROJECT_SOURCE_DIR}/package/package.json)
 add_custom_command(

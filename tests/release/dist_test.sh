@@ -20,14 +20,14 @@ tarball=${zip_name%-win64.zip}.tgz
 echo "== what dist/ holds"
 zipped=$(mktemp -d)
 trap 'rm -rf "$zipped"' EXIT
-zipped_guide=$zipped/guide.md
 # Every file below the folder, in a fixed order.
 listing() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort); }
 # What the zip holds besides SHA256SUMS, in its order: the programs, the guide
 # for launcher authors with its example code, the licences, the build's name.
-packed="updater.exe webpass.exe README.md examples/webpass.js examples/updater.js LICENSE.txt NOTICES.txt VERSION.txt"
+guide=docs/launcher-guide.md
+packed="updater.exe webpass.exe $guide examples/webpass.js examples/updater.js LICENSE.txt NOTICES.txt VERSION.txt"
 check "dist/ holds the programs, guide, examples, licences, checksums, zip, test kit and npm package, each with its checksum" \
-  test "$(listing "$dist" | tr '\n' ' ')" = "$(printf '%s\n' LICENSE.txt NOTICES.txt README.md SHA256SUMS VERSION.txt \
+  test "$(listing "$dist" | tr '\n' ' ')" = "$(printf '%s\n' LICENSE.txt NOTICES.txt "$guide" SHA256SUMS VERSION.txt \
     examples/updater.js examples/webpass.js updater.exe webpass.exe "$zip_name" "$zip_name.sha256" \
     "$testkit_zip" "$testkit_zip.sha256" "$tarball" "$tarball.sha256" | LC_ALL=C sort | tr '\n' ' ')"
 for zip in "$zip_name" "$testkit_zip" "$tarball"; do
@@ -39,9 +39,8 @@ check "SHA256SUMS lists every other file of the zip, and they match" \
            && sha256sum --quiet -c SHA256SUMS"
 check "the zip holds those files and SHA256SUMS in a fixed order" \
   test "$(unzip -Z1 "$dist/$zip_name" | tr '\n' ' ')" = "$packed SHA256SUMS "
-tools/release-guide README.md "$zipped_guide"
-check "the guide is the README's release part, examples and licence are the sources', the licence MIT" \
-  bash -c "cmp -s '$zipped_guide' '$dist/README.md' && cmp -s examples/webpass.js '$dist/examples/webpass.js' \
+check "the guide, examples and licence are the sources' as they are, the licence MIT" \
+  bash -c "cmp -s '$guide' '$dist/$guide' && cmp -s examples/webpass.js '$dist/examples/webpass.js' \
            && cmp -s examples/updater.js '$dist/examples/updater.js' && cmp -s LICENSE '$dist/LICENSE.txt' \
            && head -n 1 '$dist/LICENSE.txt' | grep -qx 'MIT License'"
 check "VERSION.txt names the build ($version_name) and its commit" \
@@ -84,16 +83,17 @@ check "NOTICES.txt holds the GCC Runtime Library Exception and winpthreads' lice
            && grep -q '^Files: mingw-w64-libraries/winpthreads/\*' '$dist/NOTICES.txt'"
 
 echo "== the guides fit their zips"
-for zip in "$zip_name" "$testkit_zip"; do
-  check "$zip: its README links only to what the zip holds, and sends nobody to tools/" \
-    tests/release/guide_check.sh "$dist/$zip"
-done
+check "$zip_name: its guide links only to what the zip holds, and sends nobody to tools/" \
+  tests/release/guide_check.sh "$dist/$zip_name" "$guide"
+check "$testkit_zip: its README links only to what the zip holds, and sends nobody to tools/" \
+  tests/release/guide_check.sh "$dist/$testkit_zip"
 # Guides with one fault each, packed as the release's is: the check must name it.
-mkdir "$zipped/faulty"
+mkdir -p "$zipped/faulty/docs"
 cp "$dist/$zip_name" "$zipped/faulty.zip"
 # case | text that replaces the guide or is added to it | what the check names
 guide_faults=(
-  "the repository's README as it is|@README.md|links to docs/development.md"
+  "the repository's landing page|@README.md|links to docs/development.md"
+  "a link to a document only the repository has|see [the map](updater-map.md)|links to updater-map.md, which the zip does not hold"
   "a link to a file the zip lacks|see [the licence](LICENSE) for terms|links to LICENSE, which the zip does not hold"
   "a link to a heading the guide lacks|see [Quick start](#quick-start)|links to #quick-start, a heading it does not have"
   "a command from tools/|run tools/demo first|mentions tools/"
@@ -101,13 +101,13 @@ guide_faults=(
 for guide_fault in "${guide_faults[@]}"; do
   IFS='|' read -r name text expected <<<"$guide_fault"
   if [ "${text:0:1}" = @ ]; then
-    cp "${text:1}" "$zipped/faulty/README.md"
+    cp "${text:1}" "$zipped/faulty/$guide"
   else
-    { cat "$dist/README.md"; printf '\n%s\n' "$text"; } >"$zipped/faulty/README.md"
+    { cat "$dist/$guide"; printf '\n%s\n' "$text"; } >"$zipped/faulty/$guide"
   fi
-  (cd "$zipped/faulty" && zip -q "$zipped/faulty.zip" README.md)
+  (cd "$zipped/faulty" && zip -q "$zipped/faulty.zip" "$guide")
   status=0
-  tests/release/guide_check.sh "$zipped/faulty.zip" >"$zipped/faulty.out" 2>&1 || status=$?
+  tests/release/guide_check.sh "$zipped/faulty.zip" "$guide" >"$zipped/faulty.out" 2>&1 || status=$?
   check "the guide check fails on $name, saying it $expected" \
     bash -c "[ $status -ne 0 ] && grep -qF '$expected' '$zipped/faulty.out'"
 done

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Usage: tests/release/guide_check.sh ZIP
-# Fails, naming each fault, when the README.md that ZIP carries links to a
-# file the zip lacks or to a heading the guide does not have, or mentions
-# tools/ (the build's commands, which no zip holds).
+# Usage: tests/release/guide_check.sh ZIP [GUIDE]
+# Fails, naming each fault, when the guide that ZIP carries (its entry GUIDE,
+# README.md by default) links to a file the zip lacks or to a heading the
+# guide does not have, or mentions tools/ (the build's commands, which no zip
+# holds). Links are read from the guide's own folder, as a reader's viewer
+# follows them.
 set -euo pipefail
 export LC_ALL=C
-zip=$1
+zip=$1 guide_entry=${2:-README.md}
 entries=$(unzip -Z1 "$zip")
-grep -qx README.md <<<"$entries" || { echo "$zip holds no README.md"; exit 1; }
-guide=$(unzip -p "$zip" README.md)
+grep -qxF "$guide_entry" <<<"$entries" || { echo "$zip holds no $guide_entry"; exit 1; }
+guide=$(unzip -p "$zip" "$guide_entry")
+guide_folder=$(dirname "$guide_entry")
 
 faults=0
 fault() {
@@ -24,9 +27,7 @@ while IFS= read -r target; do
     '#'*)
       grep -qxF "${target#\#}" <<<"$anchors" || fault "links to #${target#\#}, a heading it does not have" ;;
     *)
-      file=${target%%#*}
-      file=${file#./}
-      file=${file%/}
+      file=$(realpath -m --relative-to=/ "/$guide_folder/${target%%#*}")
       grep -qxF "$file" <<<"$entries" || grep -q "^$file/" <<<"$entries" ||
         fault "links to $target, which the zip does not hold" ;;
   esac

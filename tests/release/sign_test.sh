@@ -214,7 +214,7 @@ check "SHA256SUMS changed only in the programs' lines" \
   bash -c "diff <(grep -v '\.exe$' '$signed/SHA256SUMS') <(grep -v '\.exe$' '$work/unsigned/SHA256SUMS') >/dev/null \
            && ! diff -q '$signed/SHA256SUMS' '$work/unsigned/SHA256SUMS' >/dev/null"
 # Packed beside the programs; signing leaves them as they were.
-others="README.md examples/webpass.js examples/updater.js LICENSE.txt NOTICES.txt VERSION.txt"
+others="docs/launcher-guide.md examples/webpass.js examples/updater.js LICENSE.txt NOTICES.txt VERSION.txt"
 for file in $others; do
   check "$file is untouched" cmp -s "$signed/$file" "$work/unsigned/$file"
 done
