@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "named_case.h"
-#include "outcome_table.h"
+#include "outcome_lines.h"
 #include "recording_update_system.h"
 #include "stop_flag.h"
 
@@ -15,14 +15,13 @@ using Calls = std::vector<std::wstring>;
 
 using test_support::PrintTo;
 
-// The call that logs `text`, with `detail` where the line has one. The
-// table's texts are pinned by package/outcomes.json; the run's order of calls here.
-std::wstring Logs(const LogLineText& text, const std::string& detail = "") {
-  const std::string line = text.before + detail + text.after + "\n";
-  return L"log " + std::wstring(line.begin(), line.end());
+// The call that logs `line`, with `detail` where it has one.
+template <typename Line>
+std::wstring Logs(const Line& line, const std::string& detail = "") {
+  const std::string text = TextOf(line, detail) + "\n";
+  return L"log " + std::wstring(text.begin(), text.end());
 }
-std::wstring Logs(Outcome outcome, const std::string& detail = "") { return Logs(RowOf(outcome).lastLine, detail); }
-std::wstring Box(Outcome outcome) { return L"box " + std::wstring(RowOf(outcome).box); }
+std::wstring Box(Outcome outcome) { return L"box " + BoxOf(outcome); }
 // How every failure after the log opened ends.
 Calls Failure(Outcome outcome, const std::string& detail = "") {
   return {L"release update", Logs(outcome, detail), L"close log", Box(outcome)};
