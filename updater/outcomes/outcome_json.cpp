@@ -42,8 +42,8 @@ std::string RowJson(const OutcomeRow& row) {
 }
 
 std::string PackageLineJson(const PackageLine& line) {
-  return JsonString(line.key) + ": {\"line\": " + LineJson(line.text) + ", \"detail\": " +
-         NameOrNull(line.text.detail) + ", \"outcome\": " + NameOrNull(line.packageOutcome) + "}";
+  return JsonString(line.key) + ": {\"line\": " + LineJson(line.text) +
+         ", \"detail\": " + NameOrNull(line.text.detail) + ", \"outcome\": " + NameOrNull(line.packageOutcome) + "}";
 }
 
 // Items one a line, indented, with a comma after each but the last.

@@ -11,29 +11,70 @@ constexpr wchar_t kNotReplacedBox[] = L"Не удалось заменить app
 
 // In the order of `Outcome`, which indexes it.
 constexpr OutcomeRow kRows[] = {
-    {Outcome::Updated, "UPDATED", {"=== Update completed successfully ==="}, nullptr, kSuccess},
-    {Outcome::LogNotOpened, nullptr, {}, L"Не удалось открыть лог-файл", kFailure},
-    {Outcome::NothingHere, "NOTHING_HERE", {"Error: neither app.asar nor app.asar.update is here, no process stopped!"},
-     kUpdateNotFoundBox, kFailure},
-    {Outcome::NoUpdate, "NO_UPDATE", {"Error: app.asar.update not found!"}, kUpdateNotFoundBox, kFailure},
-    {Outcome::Damaged, "DAMAGED", {"Error: app.asar.update is not a usable archive!"}, kUpdateDamagedBox, kFailure},
-    {Outcome::Unreadable, "UNREADABLE", {"Error: app.asar.update cannot be read (error ", "code", ")!"},
-     L"Не удалось прочитать файл обновления", kFailure},
-    {Outcome::UpdateIsLink, "UPDATE_IS_LINK", {"Error: app.asar.update is a link, not an archive!"}, kUpdateDamagedBox,
-     kFailure},
-    {Outcome::IntegrityMismatch, "INTEGRITY_MISMATCH",
-     {"Error: the launcher would not run app.asar.update (its asar integrity does not match)!"},
-     L"Обновление не подходит к этой версии лаунчера", kFailure},
-    {Outcome::NotReplaced, "NOT_REPLACED", {"Failed to replace app.asar after multiple attempts"}, kNotReplacedBox,
-     kFailure},
-    {Outcome::ChangedAfterCheck, "CHANGED_AFTER_CHECK", {"Error: app.asar.update changed after it was checked!"},
-     kUpdateDamagedBox, kFailure},
-    {Outcome::ReplacedAfterCheck, "REPLACED_AFTER_CHECK", {"Error: app.asar.update was replaced after it was checked!"},
-     kUpdateDamagedBox, kFailure},
-    {Outcome::RenameNotChecked, "RENAME_NOT_CHECKED", {"Error: app.asar is not the checked update after the rename!"},
-     kNotReplacedBox, kFailure},
-    {Outcome::Exception, "EXCEPTION", {"Error: the update stopped on an unexpected exception (", "what", ")!"},
-     L"Обновление прервано из-за непредвиденной ошибки", kFailure},
+    {.id = Outcome::Updated,
+     .packageName = "UPDATED",
+     .lastLine = {.before = "=== Update completed successfully ==="},
+     .box = nullptr,
+     .exitStatus = kSuccess},
+    {.id = Outcome::LogNotOpened,
+     .packageName = nullptr,
+     .box = L"Не удалось открыть лог-файл",
+     .exitStatus = kFailure},
+    {.id = Outcome::NothingHere,
+     .packageName = "NOTHING_HERE",
+     .lastLine = {.before = "Error: neither app.asar nor app.asar.update is here, no process stopped!"},
+     .box = kUpdateNotFoundBox,
+     .exitStatus = kFailure},
+    {.id = Outcome::NoUpdate,
+     .packageName = "NO_UPDATE",
+     .lastLine = {.before = "Error: app.asar.update not found!"},
+     .box = kUpdateNotFoundBox,
+     .exitStatus = kFailure},
+    {.id = Outcome::Damaged,
+     .packageName = "DAMAGED",
+     .lastLine = {.before = "Error: app.asar.update is not a usable archive!"},
+     .box = kUpdateDamagedBox,
+     .exitStatus = kFailure},
+    {.id = Outcome::Unreadable,
+     .packageName = "UNREADABLE",
+     .lastLine = {.before = "Error: app.asar.update cannot be read (error ", .detail = "code", .after = ")!"},
+     .box = L"Не удалось прочитать файл обновления",
+     .exitStatus = kFailure},
+    {.id = Outcome::UpdateIsLink,
+     .packageName = "UPDATE_IS_LINK",
+     .lastLine = {.before = "Error: app.asar.update is a link, not an archive!"},
+     .box = kUpdateDamagedBox,
+     .exitStatus = kFailure},
+    {.id = Outcome::IntegrityMismatch,
+     .packageName = "INTEGRITY_MISMATCH",
+     .lastLine = {.before = "Error: the launcher would not run app.asar.update (its asar integrity does not match)!"},
+     .box = L"Обновление не подходит к этой версии лаунчера",
+     .exitStatus = kFailure},
+    {.id = Outcome::NotReplaced,
+     .packageName = "NOT_REPLACED",
+     .lastLine = {.before = "Failed to replace app.asar after multiple attempts"},
+     .box = kNotReplacedBox,
+     .exitStatus = kFailure},
+    {.id = Outcome::ChangedAfterCheck,
+     .packageName = "CHANGED_AFTER_CHECK",
+     .lastLine = {.before = "Error: app.asar.update changed after it was checked!"},
+     .box = kUpdateDamagedBox,
+     .exitStatus = kFailure},
+    {.id = Outcome::ReplacedAfterCheck,
+     .packageName = "REPLACED_AFTER_CHECK",
+     .lastLine = {.before = "Error: app.asar.update was replaced after it was checked!"},
+     .box = kUpdateDamagedBox,
+     .exitStatus = kFailure},
+    {.id = Outcome::RenameNotChecked,
+     .packageName = "RENAME_NOT_CHECKED",
+     .lastLine = {.before = "Error: app.asar is not the checked update after the rename!"},
+     .box = kNotReplacedBox,
+     .exitStatus = kFailure},
+    {.id = Outcome::Exception,
+     .packageName = "EXCEPTION",
+     .lastLine = {.before = "Error: the update stopped on an unexpected exception (", .detail = "what", .after = ")!"},
+     .box = L"Обновление прервано из-за непредвиденной ошибки",
+     .exitStatus = kFailure},
 };
 
 constexpr bool EachRowAtItsIndex() {
@@ -42,15 +83,17 @@ constexpr bool EachRowAtItsIndex() {
   }
   return std::size(kRows) == static_cast<std::size_t>(Outcome::Exception) + 1;
 }
-static_assert(EachRowAtItsIndex(), "a row of the outcome table is out of the order of Outcome");
+static_assert(EachRowAtItsIndex(), "the outcome table has a row out of the order of Outcome, or lacks one");
 
 }  // namespace
 
-const LogLineText kAlreadyInPlaceLine{"app.asar.update is app.asar itself: its name was removed"};
-const LogLineText kLaunchingLine{"Launching ZARVEN_LAUNCHER.exe..."};
-const LogLineText kLaunchFailedLine{"Failed to launch launcher: ", "code"};
+const LogLineText kAlreadyInPlaceLine{.before = "app.asar.update is app.asar itself: its name was removed"};
+const LogLineText kLaunchingLine{.before = "Launching ZARVEN_LAUNCHER.exe..."};
+const LogLineText kLaunchFailedLine{.before = "Failed to launch launcher: ", .detail = "code"};
 const LogLineText kIntegrityUncheckedLine{
-    "Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error ", "code", ")"};
+    .before = "Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error ",
+    .detail = "code",
+    .after = ")"};
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <span>
 
-// Every way a run of the updater ends. A row of the table below each.
+// Every way a run of the updater ends, each a row of the table, in this
+// order. Exception stays last: the table's length is checked against it.
 enum class Outcome : unsigned char {
   Updated,
   LogNotOpened,

@@ -123,8 +123,9 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
   ASSERT_TRUE(log->ends_with(lastLine)) << *log;
   EXPECT_TRUE(std::regex_match(
       log->substr(0, log->size() - lastLine.size()),
-      std::regex("=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
-                 "(Attempt [1-4] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){1,4}")))
+      std::regex(
+          "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
+          "(Attempt [1-4] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){1,4}")))
       << *log;
   EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;

@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 const std::string kOldArchive = ArchiveHolding("old archive");
 const std::string kNewArchive = ArchiveHolding("new archive");
 const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
-const std::string kSuccessLog = kStartLines +
-                                "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated);
+const std::string kSuccessLog =
+    kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated);
 
 struct LogFileRun {
   const char* name;

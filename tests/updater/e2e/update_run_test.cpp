@@ -28,9 +28,8 @@ const std::string kNewArchive = ArchiveHolding("new archive\n\x03");
 constexpr wchar_t kCaption[] = L"Ошибка";
 
 const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
-const std::string kSuccessLog = kStartLines +
-                                "Replacing app.asar...\r\n" +
-                                InLog(kLaunchingLine) + InLog(Outcome::Updated);
+const std::string kSuccessLog =
+    kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated);
 
 std::string Literal(const std::string& text) {
   static const std::regex special(R"([.^$|()\[\]{}*+?\\])");

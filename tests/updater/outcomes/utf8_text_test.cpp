@@ -20,10 +20,10 @@ const Utf16Case kUtf16Cases[] = {
     {.name = "TwoBytes", .text = u"Файл ё", .utf8 = "\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB \xD1\x91"},
     {.name = "ThreeBytes", .text = u"\u20AC\uFFFF", .utf8 = "\xE2\x82\xAC\xEF\xBF\xBF"},
     {.name = "EdgesOfEachLength", .text = u"\u007F\u0080\u07FF\u0800", .utf8 = "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80"},
-    {.name = "SurrogatePair", .text = u"a\U0001F600b", .utf8 = "a\xF0\x9F\x98\x80" "b"},
+    {.name = "SurrogatePair", .text = u"a\U0001F600z", .utf8 = "a\xF0\x9F\x98\x80z"},
     {.name = "LastCharacter", .text = u"\U0010FFFF", .utf8 = "\xF4\x8F\xBF\xBF"},
     {.name = "LoneHighSurrogateAtTheEnd", .text = {u'a', char16_t{0xD83D}}, .utf8 = "a\xEF\xBF\xBD"},
-    {.name = "HighSurrogateBeforeALetter", .text = {char16_t{0xD83D}, u'a'}, .utf8 = "\xEF\xBF\xBD" "a"},
+    {.name = "HighSurrogateBeforeALetter", .text = {char16_t{0xD83D}, u'z'}, .utf8 = "\xEF\xBF\xBDz"},
     {.name = "LowSurrogateFirst", .text = {char16_t{0xDE00}, char16_t{0xD83D}}, .utf8 = "\xEF\xBF\xBD\xEF\xBF\xBD"},
     {.name = "Nul", .text = {u'a', u'\0', u'b'}, .utf8 = {'a', '\0', 'b'}},
 };
@@ -45,7 +45,7 @@ const Utf32Case kUtf32Cases[] = {
     {.name = "TwoBytes", .text = U"Файл ё", .utf8 = "\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB \xD1\x91"},
     {.name = "ThreeBytes", .text = U"\u20AC\uFFFF", .utf8 = "\xE2\x82\xAC\xEF\xBF\xBF"},
     {.name = "FourBytes", .text = U"\U00010000\U0010FFFF", .utf8 = "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
-    {.name = "Surrogate", .text = {U'a', char32_t{0xD800}, U'b'}, .utf8 = "a\xEF\xBF\xBD" "b"},
+    {.name = "Surrogate", .text = {U'a', char32_t{0xD800}, U'z'}, .utf8 = "a\xEF\xBF\xBDz"},
     {.name = "PastTheLastCharacter", .text = {char32_t{0x110000}}, .utf8 = "\xEF\xBF\xBD"},
     {.name = "NegativeAsAWideCharacter", .text = {char32_t{0xFFFFFFFF}}, .utf8 = "\xEF\xBF\xBD"},
 };
