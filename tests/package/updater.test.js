@@ -103,8 +103,7 @@ const logs = {
     expected: { ...noCodes, outcome: 'UPDATED_LAUNCHER_NOT_STARTED', launcherStartError: 2 },
   },
   ReplacementFailed: {
-    text: `${replaced}Attempt 1 to replace app.asar failed (error 32)\r\n` +
-      updaterLine('NOT_REPLACED'),
+    text: `${replaced}Attempt 1 to replace app.asar failed (error 32)\r\n${updaterLine('NOT_REPLACED')}`,
     expected: { ...noCodes, outcome: 'NOT_REPLACED' },
   },
   NothingToInstall: {

@@ -1,7 +1,5 @@
 #include "outcome_json.h"
 
-#include <cstdio>
-
 #include "outcome_table.h"
 #include "utf8_text.h"
 
@@ -11,10 +9,11 @@ std::string JsonString(std::string_view utf8) {
     if (character == '"' || character == '\\') {
       json += '\\';
       json += character;
-    } else if (static_cast<unsigned char>(character) < 0x20) {
-      char escape[7];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(character));
-      json += escape;
+    } else if (const auto byte = static_cast<unsigned char>(character); byte < 0x20) {
+      constexpr char kHexDigits[] = "0123456789abcdef";
+      json += "\\u00";
+      json += kHexDigits[byte >> 4];
+      json += kHexDigits[byte & 0xF];
     } else {
       json += character;
     }

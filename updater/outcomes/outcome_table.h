@@ -31,12 +31,12 @@ struct LogLineText {
 
 struct OutcomeRow {
   Outcome id;
+  int exitStatus;
   // The launcher's package reads the outcome under this name; null where it
   // reads none (there is no log to read).
   const char* packageName;
   LogLineText lastLine;
   const wchar_t* box;  // null: no message box
-  int exitStatus;
 };
 
 [[nodiscard]] const OutcomeRow& RowOf(Outcome id);
