@@ -26,8 +26,7 @@ function installFolder(context, update, { launcher = true } = {}) {
   fs.copyFileSync(context.tools.programs.updater, path.join(resources, 'updater.exe'));
   fs.copyFileSync(fixture(context, 'valid-small.asar'), path.join(resources, 'app.asar'));
   if (update) fs.copyFileSync(fixture(context, update), path.join(resources, 'app.asar.update'));
-  fs.writeFileSync(path.join(resources, 'updater.log'),
-    `=== Updater started ===\r\n${updaterLine('DAMAGED')}`);
+  fs.writeFileSync(path.join(resources, 'updater.log'), `=== Updater started ===\r\n${updaterLine('DAMAGED')}`);
   return {
     install,
     resources,
