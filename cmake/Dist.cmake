@@ -31,7 +31,8 @@ file(GLOB dist_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/tests/stand-ins/kit/* ${PROJECT_SOURCE_DIR}/tools/make-dist
      ${PROJECT_SOURCE_DIR}/tools/pack-dist
      ${PROJECT_SOURCE_DIR}/tools/notices ${PROJECT_SOURCE_DIR}/tools/pack-npm ${PROJECT_SOURCE_DIR}/package/*.js
-     ${PROJECT_SOURCE_DIR}/package/*.ts ${PROJECT_SOURCE_DIR}/package/package.json)
+     ${PROJECT_SOURCE_DIR}/package/*.ts ${PROJECT_SOURCE_DIR}/package/package.json
+     ${PROJECT_SOURCE_DIR}/package/outcomes.json)
 add_custom_command(
   OUTPUT ${unpacked_dist}/stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${unpacked_dist}

@@ -14,50 +14,48 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
+// The updater's outcome table, as its build prints it.
+const table = require('./outcomes.json');
+
 const LOG = 'updater.log';
 const UPDATE = 'app.asar.update';
 
-// One name for each outcome the README's table documents.
-const Outcome = Object.freeze({
-  UPDATED: 'UPDATED',
-  UPDATED_LAUNCHER_NOT_STARTED: 'UPDATED_LAUNCHER_NOT_STARTED',
-  ALREADY_IN_PLACE: 'ALREADY_IN_PLACE',
-  LAUNCHER_BOX_OPEN: 'LAUNCHER_BOX_OPEN',
-  NO_UPDATE: 'NO_UPDATE',
-  NOTHING_HERE: 'NOTHING_HERE',
-  DAMAGED: 'DAMAGED',
-  CHANGED_AFTER_CHECK: 'CHANGED_AFTER_CHECK',
-  REPLACED_AFTER_CHECK: 'REPLACED_AFTER_CHECK',
-  UPDATE_IS_LINK: 'UPDATE_IS_LINK',
-  INTEGRITY_MISMATCH: 'INTEGRITY_MISMATCH',
-  UNREADABLE: 'UNREADABLE',
-  NOT_REPLACED: 'NOT_REPLACED',
-  RENAME_NOT_CHECKED: 'RENAME_NOT_CHECKED',
-  EXCEPTION: 'EXCEPTION',
+// A line of the table: its text, or its detail's name and the text before
+// and after the detail (written "<code>" in the table, as in the README).
+function lineOf({ line, detail }) {
+  if (detail === null) return { text: line };
+  const [before, after] = line.split(`<${detail}>`);
+  return { detail, before, after };
+}
+
+// The system code that `line` gives when it is the table's line `known`; else null.
+function codeOf(line, { before, after }) {
+  const fits = line.length >= before.length + after.length && line.startsWith(before) && line.endsWith(after);
+  const detail = fits ? line.slice(before.length, line.length - after.length) : '';
+  return /^\d+$/.test(detail) ? Number(detail) : null;
+}
+
+// The last line the updater writes for each outcome. A line that a code or a
+// reason follows is matched by its start, up to the parenthesis that holds
+// the detail.
+const FINAL_LINES = table.outcomes.filter((row) => row.name !== null).map((row) => {
+  const known = lineOf(row);
+  if (known.detail === undefined) return { outcome: row.name, line: known.text };
+  const held = known.before.lastIndexOf(' (');
+  return { outcome: row.name, prefix: held < 0 ? known.before : known.before.slice(0, held),
+           code: known.detail === 'code' ? known : null };
 });
 
-// The last line the updater writes for each outcome. Lines that a code or a
-// reason follows are matched by their start.
-const FINAL_LINES = [
-  { outcome: Outcome.UPDATED, line: '=== Update completed successfully ===' },
-  { outcome: Outcome.NO_UPDATE, line: 'Error: app.asar.update not found!' },
-  { outcome: Outcome.NOTHING_HERE, line: 'Error: neither app.asar nor app.asar.update is here, no process stopped!' },
-  { outcome: Outcome.DAMAGED, line: 'Error: app.asar.update is not a usable archive!' },
-  { outcome: Outcome.CHANGED_AFTER_CHECK, line: 'Error: app.asar.update changed after it was checked!' },
-  { outcome: Outcome.REPLACED_AFTER_CHECK, line: 'Error: app.asar.update was replaced after it was checked!' },
-  { outcome: Outcome.UPDATE_IS_LINK, line: 'Error: app.asar.update is a link, not an archive!' },
-  { outcome: Outcome.INTEGRITY_MISMATCH,
-    line: 'Error: the launcher would not run app.asar.update (its asar integrity does not match)!' },
-  { outcome: Outcome.UNREADABLE, prefix: 'Error: app.asar.update cannot be read' },
-  { outcome: Outcome.NOT_REPLACED, line: 'Failed to replace app.asar after multiple attempts' },
-  { outcome: Outcome.RENAME_NOT_CHECKED, line: 'Error: app.asar is not the checked update after the rename!' },
-  { outcome: Outcome.EXCEPTION, prefix: 'Error: the update stopped on an unexpected exception' },
-];
-const ALREADY_IN_PLACE_LINE = 'app.asar.update is app.asar itself: its name was removed';
-const LAUNCHING_LINE = 'Launching ZARVEN_LAUNCHER.exe...';
-const LAUNCH_FAILED = /^Failed to launch launcher: (\d+)$/;
-const INTEGRITY_UNCHECKED = /^Could not read ZARVEN_LAUNCHER\.exe to check the archive's integrity \(error (\d+)\)$/;
-const SYSTEM_ERROR = /\(error (\d+)\)/;
+// One name for each outcome the README's table documents: the updater's, and
+// those read from a line before the last.
+const Outcome = Object.freeze(Object.fromEntries(
+  [...FINAL_LINES.map((final) => final.outcome), ...Object.values(table.lines).map((line) => line.outcome)]
+    .filter((name) => name !== null).map((name) => [name, name])));
+
+const ALREADY_IN_PLACE_LINE = lineOf(table.lines.alreadyInPlace).text;
+const LAUNCHING_LINE = lineOf(table.lines.launching).text;
+const LAUNCH_FAILED = lineOf(table.lines.launchFailed);
+const INTEGRITY_UNCHECKED = lineOf(table.lines.integrityUnchecked);
 
 class UpdaterError extends Error {
   constructor(code, message, lines = []) {
@@ -174,10 +172,8 @@ function details(lines) {
   let launcherStartError = null;
   let integrityCheckError = null;
   for (const line of lines) {
-    const launch = LAUNCH_FAILED.exec(line);
-    if (launch) launcherStartError = Number(launch[1]);
-    const unchecked = INTEGRITY_UNCHECKED.exec(line);
-    if (unchecked) integrityCheckError = Number(unchecked[1]);
+    launcherStartError = codeOf(line, LAUNCH_FAILED) ?? launcherStartError;
+    integrityCheckError = codeOf(line, INTEGRITY_UNCHECKED) ?? integrityCheckError;
   }
   return { outcome: null, launcherStartError, systemError: null, integrityCheckError, lines };
 }
@@ -188,8 +184,7 @@ function outcomeOf(lines) {
     if (!known) continue;
     const result = details(lines.slice(0, index + 1));
     result.lines = lines;
-    const code = SYSTEM_ERROR.exec(line);
-    if (code) result.systemError = Number(code[1]);
+    if (known.code) result.systemError = codeOf(line, known.code);
     result.outcome = known.outcome;
     if (known.outcome === Outcome.UPDATED) {
       if (lines.includes(ALREADY_IN_PLACE_LINE)) result.outcome = Outcome.ALREADY_IN_PLACE;

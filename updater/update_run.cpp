@@ -4,6 +4,7 @@
 #include <string>
 
 #include "log_line.h"
+#include "outcome_table.h"
 #include "stop_flag.h"
 
 namespace {
@@ -22,15 +23,32 @@ void LogMarkNotRestored(UpdateSystem& system, const char* file, std::uint32_t er
   if (error != 0) system.WriteLog(LogLine({"Could not give ", file, " its read-only mark back (error ", error, ")\n"}));
 }
 
+std::string LineOf(const LogLineText& text) { return LogLine({text.before, text.after, "\n"}); }
+std::string LineOf(const LogLineText& text, std::uint64_t code) {
+  return LogLine({text.before, code, text.after, "\n"});
+}
+std::string LineOf(const LogLineText& text, const char* reason) {
+  return LogLine({text.before, reason, text.after, "\n"});
+}
+
 // Failures end the run with the log complete on disk before the box waits for the user.
-int Fail(UpdateSystem& system, std::string_view line, const wchar_t* message) {
+int Fail(UpdateSystem& system, const OutcomeRow& outcome, std::string_view line) {
   const MarksNotRestored marks = system.ReleaseUpdate();
   LogMarkNotRestored(system, "app.asar.update", marks.update);
   LogMarkNotRestored(system, "app.asar", marks.target);
   system.WriteLog(line);
   system.CloseLog();
-  system.ShowError(message);
-  return 1;
+  system.ShowError(outcome.box);
+  return outcome.exitStatus;
+}
+int Fail(UpdateSystem& system, Outcome outcome) {
+  const OutcomeRow& row = RowOf(outcome);
+  return Fail(system, row, LineOf(row.lastLine));
+}
+template <typename Detail>
+int Fail(UpdateSystem& system, Outcome outcome, Detail detail) {
+  const OutcomeRow& row = RowOf(outcome);
+  return Fail(system, row, LineOf(row.lastLine, detail));
 }
 
 UpdateFileStatus OpenAndCheck(UpdateSystem& system) {
@@ -101,15 +119,15 @@ MoveEnd ReplaceArchive(UpdateSystem& system) {
 
 int Run(UpdateSystem& system) {
   if (!system.OpenLog("updater.log", {kArchive, kUpdateArchive, kLauncher})) {
-    system.ShowError(L"Не удалось открыть лог-файл");
-    return 1;
+    const OutcomeRow& outcome = RowOf(Outcome::LogNotOpened);
+    system.ShowError(outcome.box);
+    return outcome.exitStatus;
   }
   system.WriteLog("=== Updater started ===\n");
 
   // Started in the wrong folder, it must not stop launchers it cannot update.
   if (!system.Exists(kArchive) && !system.Exists(kUpdateArchive)) {
-    return Fail(system, "Error: neither app.asar nor app.asar.update is here, no process stopped!\n",
-                L"Файл обновления не найден");
+    return Fail(system, Outcome::NothingHere);
   }
 
   system.WriteLog("Killing ZARVEN_LAUNCHER.exe...\n");
@@ -119,25 +137,22 @@ int Run(UpdateSystem& system) {
   const auto [update, launcher] = InspectUpdateWhileSettling(system);
   switch (update.state) {
     case UpdateFileState::Missing:
-      return Fail(system, "Error: app.asar.update not found!\n", L"Файл обновления не найден");
+      return Fail(system, Outcome::NoUpdate);
     case UpdateFileState::Unusable:
-      return Fail(system, "Error: app.asar.update is not a usable archive!\n", L"Файл обновления повреждён");
+      return Fail(system, Outcome::Damaged);
     case UpdateFileState::Unreadable:
-      return Fail(system, LogLine({"Error: app.asar.update cannot be read (error ", update.error, ")!\n"}),
-                  L"Не удалось прочитать файл обновления");
+      return Fail(system, Outcome::Unreadable, update.error);
     case UpdateFileState::Link:
-      return Fail(system, "Error: app.asar.update is a link, not an archive!\n", L"Файл обновления повреждён");
+      return Fail(system, Outcome::UpdateIsLink);
     case UpdateFileState::Usable:
       break;
   }
   // An archive the launcher would end on at every start is worse than the old one.
   if (launcher.decision == IntegrityDecision::Refuse) {
-    return Fail(system, "Error: the launcher would not run app.asar.update (its asar integrity does not match)!\n",
-                L"Обновление не подходит к этой версии лаунчера");
+    return Fail(system, Outcome::IntegrityMismatch);
   }
   if (launcher.error != 0) {
-    system.WriteLog(
-        LogLine({"Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error ", launcher.error, ")\n"}));
+    system.WriteLog(LineOf(kIntegrityUncheckedLine, launcher.error));
   }
 
   system.WriteLog("Replacing app.asar...\n");
@@ -145,36 +160,35 @@ int Run(UpdateSystem& system) {
     case MoveEnd::Moved:
       break;
     case MoveEnd::AlreadyInPlace:
-      system.WriteLog("app.asar.update is app.asar itself: its name was removed\n");
+      system.WriteLog(LineOf(kAlreadyInPlaceLine));
       break;
     case MoveEnd::Failed:
-      return Fail(system, "Failed to replace app.asar after multiple attempts\n", L"Не удалось заменить app.asar");
+      return Fail(system, Outcome::NotReplaced);
     case MoveEnd::Changed:
-      return Fail(system, "Error: app.asar.update changed after it was checked!\n", L"Файл обновления повреждён");
+      return Fail(system, Outcome::ChangedAfterCheck);
     case MoveEnd::Replaced:
-      return Fail(system, "Error: app.asar.update was replaced after it was checked!\n", L"Файл обновления повреждён");
+      return Fail(system, Outcome::ReplacedAfterCheck);
     case MoveEnd::Misplaced:
-      return Fail(system, "Error: app.asar is not the checked update after the rename!\n",
-                  L"Не удалось заменить app.asar");
+      return Fail(system, Outcome::RenameNotChecked);
   }
 
-  system.WriteLog("Launching ZARVEN_LAUNCHER.exe...\n");
+  system.WriteLog(LineOf(kLaunchingLine));
   if (const auto error = system.OpenWithShell(kLauncher)) {
-    system.WriteLog(LogLine({"Failed to launch launcher: ", *error, "\n"}));
+    system.WriteLog(LineOf(kLaunchFailedLine, *error));
   }
-  system.WriteLog("=== Update completed successfully ===\n");
+  const OutcomeRow& updated = RowOf(Outcome::Updated);
+  system.WriteLog(LineOf(updated.lastLine));
   system.CloseLog();
-  return 0;
+  return updated.exitStatus;
 }
 
 // However the run stops, the update is let go and the user told. A failure
 // while telling has nothing left to report to.
 int FailOnException(UpdateSystem& system, const char* what) noexcept {
   try {
-    return Fail(system, LogLine({"Error: the update stopped on an unexpected exception (", what, ")!\n"}),
-                L"Обновление прервано из-за непредвиденной ошибки");
+    return Fail(system, Outcome::Exception, what);
   } catch (...) {
-    return 1;
+    return RowOf(Outcome::Exception).exitStatus;
   }
 }
 

@@ -5,7 +5,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { registerCases } = require('./support');
+const { registerCases, updaterLine } = require('./support');
 
 // The examples copied beside the installed package, where require finds it.
 function example(context, name) {
@@ -23,7 +23,7 @@ const cases = {
       const resources = path.join(context.folder, 'resources');
       fs.mkdirSync(resources);
       fs.writeFileSync(path.join(resources, 'updater.log'),
-        '=== Updater started ===\r\nError: app.asar.update cannot be read (error 32)!\r\n');
+        `=== Updater started ===\r\n${updaterLine('UNREADABLE', 32)}`);
       const stored = new Map([['updateStarted', true]]);
       const settings = { get: (k) => stored.get(k), delete: (k) => stored.delete(k) };
       const logged = [];

@@ -82,4 +82,17 @@ function registerCases(cases) {
   }
 }
 
-module.exports = { registerCases, windowsProgram, sleep };
+// The updater's outcome table, whose texts the native test
+// OutcomeTable.PackageCopy pins; the tarball carries the same file.
+const outcomeTable = require(path.join(__dirname, '..', '..', 'package', 'outcomes.json'));
+
+// A line of the updater's log as it writes it, CR LF ended: the last line of
+// the outcome `name`, or the line of the table's `lines` so keyed, with
+// `detail` where it has one.
+function updaterLine(name, detail) {
+  const row = outcomeTable.outcomes.find((outcome) => outcome.name === name) || outcomeTable.lines[name];
+  if (!row) throw new Error(`the outcome table has no line ${name}`);
+  return `${row.detail === null ? row.line : row.line.replace(`<${row.detail}>`, String(detail))}\r\n`;
+}
+
+module.exports = { registerCases, windowsProgram, sleep, updaterLine };

@@ -8,7 +8,7 @@ const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
 const { spawn } = require('child_process');
-const { registerCases, windowsProgram, sleep } = require('./support');
+const { registerCases, windowsProgram, sleep, updaterLine } = require('./support');
 
 // <case folder>/Игра/ZARVEN_LAUNCHER.exe (and its helper), and in resources/
 // the package's updater, app.asar and, when given, app.asar.update; also the
@@ -26,8 +26,7 @@ function installFolder(context, update, { launcher = true } = {}) {
   fs.copyFileSync(context.tools.programs.updater, path.join(resources, 'updater.exe'));
   fs.copyFileSync(fixture(context, 'valid-small.asar'), path.join(resources, 'app.asar'));
   if (update) fs.copyFileSync(fixture(context, update), path.join(resources, 'app.asar.update'));
-  fs.writeFileSync(path.join(resources, 'updater.log'),
-    '=== Updater started ===\r\nError: app.asar.update is not a usable archive!\r\n');
+  fs.writeFileSync(path.join(resources, 'updater.log'), `=== Updater started ===\r\n${updaterLine('DAMAGED')}`);
   return {
     install,
     resources,
@@ -87,11 +86,11 @@ const runs = {
 // no updater of this build gives, or that need a fault Wine cannot make.
 const started = '=== Updater started ===\r\n';
 const replaced = `${started}Killing ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n`;
-const launching = `${replaced}Launching ZARVEN_LAUNCHER.exe...\r\n`;
+const launching = `${replaced}${updaterLine('launching')}`;
 const noCodes = { launcherStartError: null, systemError: null, integrityCheckError: null };
 const logs = {
   UnreadableWithItsSystemError: {
-    text: `${started}Error: app.asar.update cannot be read (error 32)!\r\n`,
+    text: `${started}${updaterLine('UNREADABLE', 32)}`,
     expected: { ...noCodes, outcome: 'UNREADABLE', systemError: 32 },
   },
   UnreadableWithoutACode: {
@@ -99,50 +98,47 @@ const logs = {
     expected: { ...noCodes, outcome: 'UNREADABLE' },
   },
   UpdatedButTheLauncherDidNotStart: {
-    text: `${launching}Failed to launch launcher: 2\r\n=== Update completed successfully ===\r\n`,
+    text: `${launching}${updaterLine('launchFailed', 2)}${updaterLine('UPDATED')}`,
     expected: { ...noCodes, outcome: 'UPDATED_LAUNCHER_NOT_STARTED', launcherStartError: 2 },
   },
   ReplacementFailed: {
-    text: `${replaced}Attempt 1 to replace app.asar failed (error 32)\r\n` +
-      'Failed to replace app.asar after multiple attempts\r\n',
+    text: `${replaced}Attempt 1 to replace app.asar failed (error 32)\r\n${updaterLine('NOT_REPLACED')}`,
     expected: { ...noCodes, outcome: 'NOT_REPLACED' },
   },
   NothingToInstall: {
-    text: `${started}Error: neither app.asar nor app.asar.update is here, no process stopped!\r\n`,
+    text: `${started}${updaterLine('NOTHING_HERE')}`,
     expected: { ...noCodes, outcome: 'NOTHING_HERE' },
   },
   ChangedAfterItsCheck: {
-    text: `${started}Error: app.asar.update changed after it was checked!\r\n`,
+    text: `${started}${updaterLine('CHANGED_AFTER_CHECK')}`,
     expected: { ...noCodes, outcome: 'CHANGED_AFTER_CHECK' },
   },
   StoppedOnAnException: {
-    text: `${started}Error: the update stopped on an unexpected exception (std::bad_alloc)!\r\n`,
+    text: `${started}${updaterLine('EXCEPTION', 'std::bad_alloc')}`,
     expected: { ...noCodes, outcome: 'EXCEPTION' },
   },
   IntegrityMismatch: {
-    text: `${started}Error: the launcher would not run app.asar.update (its asar integrity does not match)!\r\n`,
+    text: `${started}${updaterLine('INTEGRITY_MISMATCH')}`,
     expected: { ...noCodes, outcome: 'INTEGRITY_MISMATCH' },
   },
   LauncherUnreadableForTheIntegrityCheck: {
-    text: `${replaced}Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error 5)\r\n` +
-      'Launching ZARVEN_LAUNCHER.exe...\r\n=== Update completed successfully ===\r\n',
+    text: `${replaced}${updaterLine('integrityUnchecked', 5)}${updaterLine('launching')}${updaterLine('UPDATED')}`,
     expected: { ...noCodes, outcome: 'UPDATED', integrityCheckError: 5 },
   },
   UpdateWasAlreadyAppAsar: {
-    text: `${replaced}app.asar.update is app.asar itself: its name was removed\r\n` +
-      'Launching ZARVEN_LAUNCHER.exe...\r\n=== Update completed successfully ===\r\n',
+    text: `${replaced}${updaterLine('alreadyInPlace')}${updaterLine('launching')}${updaterLine('UPDATED')}`,
     expected: { ...noCodes, outcome: 'ALREADY_IN_PLACE' },
   },
   ReplacedAfterItsCheck: {
-    text: `${replaced}Error: app.asar.update was replaced after it was checked!\r\n`,
+    text: `${replaced}${updaterLine('REPLACED_AFTER_CHECK')}`,
     expected: { ...noCodes, outcome: 'REPLACED_AFTER_CHECK' },
   },
   UpdateIsALink: {
-    text: `${started}Error: app.asar.update is a link, not an archive!\r\n`,
+    text: `${started}${updaterLine('UPDATE_IS_LINK')}`,
     expected: { ...noCodes, outcome: 'UPDATE_IS_LINK' },
   },
   RenamedFileNotTheChecked: {
-    text: `${replaced}Error: app.asar is not the checked update after the rename!\r\n`,
+    text: `${replaced}${updaterLine('RENAME_NOT_CHECKED')}`,
     expected: { ...noCodes, outcome: 'RENAME_NOT_CHECKED' },
   },
 };
@@ -290,7 +286,7 @@ cases.LogInUseIsNoOutcome = {
     const status = await new Promise((resolve) => updater.once('exit', (code) => resolve(code)));
     assert.strictEqual(status, 1);
     assert.strictEqual(fs.readFileSync(path.join(resources, 'updater.log'), 'utf8'),
-      '=== Updater started ===\r\nError: app.asar.update is not a usable archive!\r\n', 'the held log was written');
+      `=== Updater started ===\r\n${updaterLine('DAMAGED')}`, 'the held log was written');
     assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture(context, 'valid-small.asar'))));
     assert.strictEqual(await ended, 0);
   },

@@ -136,7 +136,7 @@ check "every kit entry is dated at the commit ($expected_time), the wrapper exec
                                                 END { exit bad || n != 10 }'"
 
 echo "== the npm package"
-package_files="updater.exe webpass.exe index.js updater.js webpass.js package.json index.d.ts LICENSE.txt NOTICES.txt VERSION.txt"
+package_files="updater.exe webpass.exe index.js updater.js outcomes.json webpass.js package.json index.d.ts LICENSE.txt NOTICES.txt VERSION.txt"
 check "the tarball holds the programs, the module, its declarations, the licences and the build's name" \
   test "$(tar -tzf "$dist/$tarball" | sed 's|^package/||' | LC_ALL=C sort | tr '\n' ' ')" = \
        "$(printf '%s\n' $package_files | LC_ALL=C sort | tr '\n' ' ')"
@@ -145,7 +145,7 @@ tar -xzf "$dist/$tarball" -C "$zipped/package"
 check "its programs, licences and VERSION.txt are the release's, its module the sources'" \
   bash -c "for file in updater.exe webpass.exe LICENSE.txt NOTICES.txt VERSION.txt; do
              cmp -s '$dist/'\$file '$zipped/package/package/'\$file || exit 1; done
-           for file in index.js updater.js webpass.js index.d.ts; do
+           for file in index.js updater.js outcomes.json webpass.js index.d.ts; do
              cmp -s package/\$file '$zipped/package/package/'\$file || exit 1; done"
 check "its package.json is the source's, versioned $version_name, with no runtime dependencies" \
   node -e '
@@ -156,7 +156,7 @@ check "its package.json is the source's, versioned $version_name, with no runtim
   ' "$zipped/package/package/package.json" "$root/package/package.json" "$version_name"
 check "every tarball entry has the same fixed time, mode 644 and no owner" \
   bash -c "tar -tvzf '$dist/$tarball' | awk '{ if (\$1 != \"-rw-r--r--\" || \$2 != \"0/0\" || \$4 \" \" \$5 != \"1985-10-26 08:15\") bad = 1; n++ }
-                                          END { exit bad || n != 10 }'"
+                                          END { exit bad || n != 11 }'"
 check "the gzip header holds no time" test "$(od -A n -t x1 -j 4 -N 4 "$dist/$tarball" | tr -d ' ')" = 00000000
 check "the tarball installs with npm, offline, and loads" \
   bash -c "cd '$zipped/package' && printf '{\"private\":true}\n' >package.json \

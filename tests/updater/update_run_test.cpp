@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "named_case.h"
+#include "outcome_lines.h"
 #include "recording_update_system.h"
 #include "stop_flag.h"
 
@@ -13,6 +14,20 @@ using namespace std::chrono_literals;
 using Calls = std::vector<std::wstring>;
 
 using test_support::PrintTo;
+
+// The call that logs `line`, with `detail` where it has one.
+template <typename Line>
+std::wstring Logs(const Line& line, const std::string& detail = "") {
+  const std::string text = TextOf(line, detail) + "\n";
+  return L"log " + std::wstring(text.begin(), text.end());
+}
+std::wstring Box(Outcome outcome) { return L"box " + BoxOf(outcome); }
+// How every failure after the log opened ends.
+Calls Failure(Outcome outcome, const std::string& detail = "") {
+  return {L"release update", Logs(outcome, detail), L"close log", Box(outcome)};
+}
+const std::wstring kLaunching = Logs(kLaunchingLine);
+const std::wstring kUpdated = Logs(Outcome::Updated);
 
 // The log is never one of the files the run works on.
 const std::wstring kOpenLog = L"open log updater.log, none of app.asar app.asar.update ..\\ZARVEN_LAUNCHER.exe";
@@ -61,43 +76,24 @@ Calls Replacement(int failed, const Calls& then) {
   return calls;
 }
 
-const Calls kReplacedAndRelaunched = {L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
-                                      L"open ..\\ZARVEN_LAUNCHER.exe", L"log === Update completed successfully ===\n",
-                                      L"close log"};
+const Calls kReplacedAndRelaunched = {L"move update over app.asar", kLaunching, L"open ..\\ZARVEN_LAUNCHER.exe",
+                                      kUpdated, L"close log"};
 // Replaced at once, but the shell could not start the launcher: its code is logged.
-Calls ReplacedButNotRelaunched(const std::wstring& code) {
+Calls ReplacedButNotRelaunched(const std::string& code) {
   return Join({kCheckedWhileSettling,
-               Replacement(0, {L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
-                               L"open ..\\ZARVEN_LAUNCHER.exe", L"log Failed to launch launcher: " + code + L"\n",
-                               L"log === Update completed successfully ===\n", L"close log"})});
+               Replacement(0, {L"move update over app.asar", kLaunching, L"open ..\\ZARVEN_LAUNCHER.exe",
+                               Logs(kLaunchFailedLine, code), kUpdated, L"close log"})});
 }
-const Calls kReplacementFailure = {L"release update", L"log Failed to replace app.asar after multiple attempts\n",
-                                   L"close log", L"box Не удалось заменить app.asar"};
-const Calls kNotFound = {L"release update", L"log Error: app.asar.update not found!\n", L"close log",
-                         L"box Файл обновления не найден"};
-const Calls kNotUsable = {L"release update", L"log Error: app.asar.update is not a usable archive!\n", L"close log",
-                          L"box Файл обновления повреждён"};
-Calls CannotBeRead(std::uint32_t error) {
-  return {L"release update", L"log Error: app.asar.update cannot be read (error " + std::to_wstring(error) + L")!\n",
-          L"close log", L"box Не удалось прочитать файл обновления"};
-}
-
-const Calls kLauncherWouldNotRun = {
-    L"release update", L"log Error: the launcher would not run app.asar.update (its asar integrity does not match)!\n",
-    L"close log", L"box Обновление не подходит к этой версии лаунчера"};
-
-const Calls kChanged = {L"release update", L"log Error: app.asar.update changed after it was checked!\n", L"close log",
-                        L"box Файл обновления повреждён"};
-const Calls kLink = {L"release update", L"log Error: app.asar.update is a link, not an archive!\n", L"close log",
-                     L"box Файл обновления повреждён"};
-const Calls kReplaced = {L"release update", L"log Error: app.asar.update was replaced after it was checked!\n",
-                         L"close log", L"box Файл обновления повреждён"};
-const Calls kMisplaced = {L"release update", L"log Error: app.asar is not the checked update after the rename!\n",
-                          L"close log", L"box Не удалось заменить app.asar"};
-Calls Stopped(const std::wstring& exception) {
-  return {L"release update", L"log Error: the update stopped on an unexpected exception (" + exception + L")!\n",
-          L"close log", L"box Обновление прервано из-за непредвиденной ошибки"};
-}
+const Calls kReplacementFailure = Failure(Outcome::NotReplaced);
+const Calls kNotFound = Failure(Outcome::NoUpdate);
+const Calls kNotUsable = Failure(Outcome::Damaged);
+Calls CannotBeRead(std::uint32_t error) { return Failure(Outcome::Unreadable, std::to_string(error)); }
+const Calls kLauncherWouldNotRun = Failure(Outcome::IntegrityMismatch);
+const Calls kChanged = Failure(Outcome::ChangedAfterCheck);
+const Calls kLink = Failure(Outcome::UpdateIsLink);
+const Calls kReplaced = Failure(Outcome::ReplacedAfterCheck);
+const Calls kMisplaced = Failure(Outcome::RenameNotChecked);
+Calls Stopped(const std::string& exception) { return Failure(Outcome::Exception, exception); }
 // Before the run stops anything.
 const Calls kOpenedLog = {kOpenLog, L"log === Updater started ===\n"};
 
@@ -112,11 +108,11 @@ const RunCase kRuns[] = {
      .exitStatus = 0},
     {.name = "ReplacedButTheLauncherDidNotStart",
      .script = {.launchError = 2},
-     .tail = ReplacedButNotRelaunched(L"2"),
+     .tail = ReplacedButNotRelaunched("2"),
      .exitStatus = 0},
     {.name = "LaunchErrorCodeAboveTwoToTheThirtyOne",
      .script = {.launchError = 0x80070002u},
-     .tail = ReplacedButNotRelaunched(L"2147942402"),
+     .tail = ReplacedButNotRelaunched("2147942402"),
      .exitStatus = 0},
     // A check longer than the pause leaves nothing of it to wait for.
     {.name = "CheckLongerThanThePause",
@@ -211,13 +207,13 @@ const RunCase kRuns[] = {
     {.name = "LauncherExecutableUnreadable",
      .script = {.launcher = {.error = 32}},
      .tail = Join({kCheckedWhileSettling,
-                   {L"log Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error 32)\n"},
+                   {Logs(kIntegrityUncheckedLine, "32")},
                    Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "ExceptionWhileCheckingTheLauncher",
      .script = {.throwDuring = L"check launcher"},
      .tail = Join({{L"open update app.asar.update", L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
-                   Stopped(L"std::bad_alloc")}),
+                   Stopped("std::bad_alloc")}),
      .exitStatus = 1},
     // The old archive still held for a moment.
     {.name = "ReplacedAtTheThirdAttempt",
@@ -256,10 +252,8 @@ const RunCase kRuns[] = {
     {.name = "UpdateIsAlreadyTheArchive",
      .script = {.moveEnd = MoveEnd::AlreadyInPlace},
      .tail = Join({kCheckedWhileSettling,
-                   Replacement(0, {L"move update over app.asar",
-                                   L"log app.asar.update is app.asar itself: its name was removed\n",
-                                   L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
-                                   L"log === Update completed successfully ===\n", L"close log"})}),
+                   Replacement(0, {L"move update over app.asar", Logs(kAlreadyInPlaceLine), kLaunching,
+                                   L"open ..\\ZARVEN_LAUNCHER.exe", kUpdated, L"close log"})}),
      .exitStatus = 0},
     // Another file under its name, or its folder moved away: not tried again.
     {.name = "UpdateReplacedAfterAFailedAttempt",
@@ -282,9 +276,7 @@ const RunCase kRuns[] = {
     // Started in a folder with nothing to install, it leaves every launcher running.
     {.name = "NothingToInstall",
      .script = {.archivePresent = false, .updatePresent = false},
-     .tail = Join({{L"exists app.asar", L"exists app.asar.update", L"release update",
-                    L"log Error: neither app.asar nor app.asar.update is here, no process stopped!\n", L"close log",
-                    L"box Файл обновления не найден"}}),
+     .tail = Join({{L"exists app.asar", L"exists app.asar.update"}, Failure(Outcome::NothingHere)}),
      .exitStatus = 1,
      .head = kOpenedLog},
     {.name = "OnlyTheUpdateIsThere",
@@ -306,23 +298,23 @@ const RunCase kRuns[] = {
     // let go, a line that names it, the box.
     {.name = "ExceptionWhileStopping",
      .script = {.throwDuring = L"stop"},
-     .tail = Stopped(L"std::bad_alloc"),
+     .tail = Stopped("std::bad_alloc"),
      .exitStatus = 1},
     {.name = "ExceptionWhileChecking",
      .script = {.throwDuring = L"check update"},
-     .tail = Join({{L"open update app.asar.update", L"check update"}, Stopped(L"std::bad_alloc")}),
+     .tail = Join({{L"open update app.asar.update", L"check update"}, Stopped("std::bad_alloc")}),
      .exitStatus = 1},
     {.name = "ExceptionWhileReplacing",
      .script = {.throwDuring = L"move update over"},
-     .tail = Join({kCheckedWhileSettling, Replacement(0, {L"move update over app.asar"}), Stopped(L"std::bad_alloc")}),
+     .tail = Join({kCheckedWhileSettling, Replacement(0, {L"move update over app.asar"}), Stopped("std::bad_alloc")}),
      .exitStatus = 1},
     {.name = "ExceptionOfNoStandardType",
      .script = {.throwDuring = L"check update", .throwsNonStandard = true},
-     .tail = Join({{L"open update app.asar.update", L"check update"}, Stopped(L"unknown")}),
+     .tail = Join({{L"open update app.asar.update", L"check update"}, Stopped("unknown")}),
      .exitStatus = 1},
     {.name = "ExceptionWhileTheLogOpens",
      .script = {.throwDuring = L"open log"},
-     .tail = Stopped(L"std::bad_alloc"),
+     .tail = Stopped("std::bad_alloc"),
      .exitStatus = 1,
      .head = {kOpenLog}},
 };
@@ -348,7 +340,7 @@ TEST(UpdateRun, LogThatCannotBeOpenedEndsTheRunAtOnce) {
   RecordingUpdateSystem system({.logOpens = false});
 
   EXPECT_EQ(RunUpdate(system), 1);
-  EXPECT_EQ(system.calls, (Calls{kOpenLog, L"box Не удалось открыть лог-файл"}));
+  EXPECT_EQ(system.calls, (Calls{kOpenLog, Box(Outcome::LogNotOpened)}));
 }
 
 }  // namespace

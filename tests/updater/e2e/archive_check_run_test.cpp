@@ -11,6 +11,7 @@
 #include "dialogs.h"
 #include "install_folder.h"
 #include "named_case.h"
+#include "outcome_lines.h"
 #include "process_tree.h"
 #include "updater_process.h"
 
@@ -41,21 +42,19 @@ TEST_P(ArchiveCheckRunTest, SwapsInOnlyAWholeArchive) {
 
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   const auto log = install.Read(L"updater.log");
   if (run.swappedIn) {
     EXPECT_EQ(outcome.exitCode, 0u);
-    EXPECT_EQ(log, kStartLines +
-                       "Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\n"
-                       "=== Update completed successfully ===\r\n");
+    EXPECT_EQ(log, kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated));
     EXPECT_TRUE(install.Read(L"app.asar") == update) << "app.asar is not the update";
     EXPECT_FALSE(install.Read(L"app.asar.update"));
     EXPECT_TRUE(outcome.dialogs.empty());
     return;
   }
   EXPECT_EQ(outcome.exitCode, 1u);
-  EXPECT_EQ(log, kStartLines + "Error: app.asar.update is not a usable archive!\r\n");
+  EXPECT_EQ(log, kStartLines + InLog(Outcome::Damaged));
   // Compared without printing: a failure would print megabytes.
   EXPECT_TRUE(install.Read(L"app.asar") == oldArchive) << "app.asar changed";
   EXPECT_TRUE(install.Read(L"app.asar.update") == update) << "app.asar.update changed";
@@ -63,7 +62,7 @@ TEST_P(ArchiveCheckRunTest, SwapsInOnlyAWholeArchive) {
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
   EXPECT_EQ(outcome.dialogs[0].caption, L"Ошибка");
-  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления повреждён");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::Damaged));
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, ArchiveCheckRunTest,

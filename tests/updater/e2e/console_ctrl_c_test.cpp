@@ -11,6 +11,7 @@
 #include "console_handler.h"
 #include "dialogs.h"
 #include "install_folder.h"
+#include "outcome_lines.h"
 #include "polling.h"
 #include "process_tree.h"
 #include "stop_flag.h"
@@ -62,14 +63,14 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << kNoConsole;
   ASSERT_LT(std::chrono::steady_clock::now() - *firstPause, 1500ms) << "Ctrl+C came too late to hit the first pause";
   auto workDone = WhenWorkDone(install, 30s);
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
   const auto runEnded = workDone.get();
   ASSERT_TRUE(runEnded);
 
   EXPECT_EQ(outcome.exitCode, 1u);
   EXPECT_EQ(install.Read(L"updater.log"),
-            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
-            "Failed to replace app.asar after multiple attempts\r\n");
+            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n" +
+                InLog(Outcome::NotReplaced));
   // Both fixed pauses in full; that no retry pause follows is the run table's to show.
   EXPECT_GE(*runEnded - *firstPause, 3970ms);
   EXPECT_EQ(install.Read(L"app.asar"), ArchiveHolding("old"));
@@ -79,7 +80,7 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
   EXPECT_EQ(outcome.dialogs[0].caption, L"Ошибка");
-  EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось заменить app.asar");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::NotReplaced));
 }
 
 // A launcher may start the updater in a new process group, which starts it
@@ -113,20 +114,23 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
   if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, updater.Id())) GTEST_SKIP() << kNoConsole;
   // The four attempts left take 2 s.
   ASSERT_LT(std::chrono::steady_clock::now() - notYetFailed, 1000ms) << "Ctrl+C came too late to find attempts left";
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   EXPECT_EQ(outcome.exitCode, 1u);
   const auto log = install.Read(L"updater.log");
   ASSERT_TRUE(log);
+  const std::string lastLine = InLog(Outcome::NotReplaced);
+  ASSERT_TRUE(log->ends_with(lastLine)) << *log;
   EXPECT_TRUE(std::regex_match(
-      *log, std::regex("=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
-                       "(Attempt [1-4] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){1,4}"
-                       "Failed to replace app\\.asar after multiple attempts\r\n")))
+      log->substr(0, log->size() - lastLine.size()),
+      std::regex(
+          "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
+          "(Attempt [1-4] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){1,4}")))
       << *log;
   EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
-  EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось заменить app.asar");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::NotReplaced));
 }
 
 }  // namespace

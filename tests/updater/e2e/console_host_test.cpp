@@ -15,6 +15,7 @@
 #include "dialogs.h"
 #include "install_folder.h"
 #include "named_case.h"
+#include "outcome_lines.h"
 #include "polling.h"
 #include "process_list.h"
 #include "process_tree.h"
@@ -121,12 +122,12 @@ TEST_P(ConsoleHostTest, UpdaterStartedByAWindowProgramAppliesTheUpdateAndRelaunc
   }
   ASSERT_TRUE(updater);
 
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
   ASSERT_EQ(outcome.exitCode, 0u) << "the updater did not finish its run";
   EXPECT_TRUE(outcome.dialogs.empty());
   EXPECT_EQ(install_.Read(L"updater.log"),
-            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
-            "Launching ZARVEN_LAUNCHER.exe...\r\n=== Update completed successfully ===\r\n");
+            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n" +
+                InLog(kLaunchingLine) + InLog(Outcome::Updated));
   EXPECT_EQ(install_.Read(L"app.asar"), ArchiveHolding("new"));
   EXPECT_FALSE(install_.Read(L"app.asar.update"));
 

@@ -62,9 +62,9 @@ SeenDialog Read(HWND dialog) {
 
 void PressOk(HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); }
 
-Outcome AnswerDialogsUntilExit(const Process& process, std::chrono::milliseconds timeout,
+SeenRun AnswerDialogsUntilExit(const Process& process, std::chrono::milliseconds timeout,
                                const std::function<void()>& whileOpen) {
-  Outcome outcome;
+  SeenRun outcome;
   std::vector<HWND> answered;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {

@@ -28,7 +28,8 @@ struct SeenDialog {
 [[nodiscard]] SeenDialog Read(HWND dialog);
 void PressOk(HWND dialog);
 
-struct Outcome {
+// How a program's run ended, and what it showed on the way.
+struct SeenRun {
   std::optional<DWORD> exitCode;  // nullopt: still running at the time limit
   std::vector<SeenDialog> dialogs;
   // When the run reached its end: its first dialog, or its exit.
@@ -37,5 +38,5 @@ struct Outcome {
 
 // Waits for `process` to end, reading and answering every dialog it shows on
 // the way, as a user pressing OK would. `whileOpen` runs while each one is up.
-[[nodiscard]] Outcome AnswerDialogsUntilExit(const Process& process, std::chrono::milliseconds timeout,
+[[nodiscard]] SeenRun AnswerDialogsUntilExit(const Process& process, std::chrono::milliseconds timeout,
                                              const std::function<void()>& whileOpen = {});

@@ -19,6 +19,7 @@
 #include "install_folder.h"
 #include "linux_side.h"
 #include "named_case.h"
+#include "outcome_lines.h"
 #include "polling.h"
 #include "unique_handle.h"
 #include "updater_process.h"
@@ -144,7 +145,7 @@ TEST_F(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   }
   const bool scannerLetGo = !scanner;
   scanner.Reset();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   const std::optional<std::string> finalLog = install.Read(L"updater.log");
   EXPECT_TRUE(scannerLetGo) << "the run ended before its second failed attempt:\n" << finalLog.value_or("(no log)");
@@ -180,18 +181,18 @@ TEST_F(HeldUpdate, CutAfterItsCheckIsNotInstalled) {
         << "the system does not let an attribute handle cut the file: error " << GetLastError();
   }
   scanner.Reset();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   EXPECT_EQ(outcome.exitCode, 1u);
   const auto finalLog = install.Read(L"updater.log");
   ASSERT_TRUE(finalLog);
   EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (error "));
-  EXPECT_TRUE(finalLog->ends_with(")\r\nError: app.asar.update changed after it was checked!\r\n")) << *finalLog;
+  EXPECT_TRUE(finalLog->ends_with(")\r\n" + InLog(Outcome::ChangedAfterCheck))) << *finalLog;
   EXPECT_TRUE(install.Read(L"app.asar") == oldArchive) << "app.asar changed";
   EXPECT_EQ(install.Read(L"app.asar.update").value_or("").size(), 100u);
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
-  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления повреждён");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::ChangedAfterCheck));
 }
 
 // Cuts 1,000 bytes off the end through a handle with attribute rights only,
@@ -215,7 +216,7 @@ bool CutAndGrowBack(const fs::path& update) {
 struct LaterChange {
   const char* name;
   std::function<bool(const InstallFolder&)> make;
-  const char* line;  // the run's last line
+  std::string line;  // the run's last line
   // The folder the held update lies in afterwards.
   std::function<fs::path(const InstallFolder&)> heldFolder;
   const wchar_t* checkedAt = nullptr;         // where the checked bytes are left, in that folder
@@ -227,8 +228,8 @@ using test_support::PrintTo;
 fs::path MovedRoot(const InstallFolder& install) { return install.Root().wstring() + L"-moved"; }
 const auto kInPlace = [](const InstallFolder& install) { return install.Resources(); };
 
-const char kChangedLine[] = "Error: app.asar.update changed after it was checked!\r\n";
-const char kReplacedLine[] = "Error: app.asar.update was replaced after it was checked!\r\n";
+const std::string kChangedLine = InLog(Outcome::ChangedAfterCheck);
+const std::string kReplacedLine = InLog(Outcome::ReplacedAfterCheck);
 const std::string kOtherBytes = "other bytes";
 
 class HeldUpdateChangedLater : public HeldUpdate, public testing::WithParamInterface<LaterChange> {};
@@ -252,14 +253,14 @@ TEST_P(HeldUpdateChangedLater, IsNotInstalled) {
       << "the updater never failed a first attempt";
   ASSERT_TRUE(change.make(install)) << "the change could not be made: error " << GetLastError();
   scanner.Reset();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   const fs::path held = change.heldFolder(install);
   EXPECT_EQ(outcome.exitCode, 1u);
   const auto finalLog = ReadBytes(held / L"updater.log");
   ASSERT_TRUE(finalLog);
   EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (error ")) << *finalLog;
-  EXPECT_TRUE(finalLog->ends_with(std::string(")\r\n") + change.line)) << *finalLog;
+  EXPECT_TRUE(finalLog->ends_with(")\r\n" + change.line)) << *finalLog;
   EXPECT_TRUE(ReadBytes(held / L"app.asar") == oldArchive) << "app.asar changed";
   if (change.checkedAt) {
     EXPECT_TRUE(ReadBytes(held / change.checkedAt) == checked) << "the checked update is gone";
@@ -272,7 +273,7 @@ TEST_P(HeldUpdateChangedLater, IsNotInstalled) {
   }
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
-  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления повреждён");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::ChangedAfterCheck));
 }
 
 INSTANTIATE_TEST_SUITE_P(

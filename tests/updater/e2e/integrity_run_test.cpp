@@ -13,6 +13,7 @@
 #include "install_folder.h"
 #include "module_folder.h"
 #include "named_case.h"
+#include "outcome_lines.h"
 #include "polling.h"
 #include "process_tree.h"
 #include "updater_process.h"
@@ -60,14 +61,12 @@ TEST_P(IntegrityRunTest, RefusesOnlyAnUpdateTheLauncherWouldNotRun) {
 
   const Process updater = StartUpdater(install_);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   const auto log = install_.Read(L"updater.log");
   if (run.installed) {
     EXPECT_EQ(outcome.exitCode, 0u);
-    EXPECT_EQ(log, kStartLines +
-                       "Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\n"
-                       "=== Update completed successfully ===\r\n");
+    EXPECT_EQ(log, kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated));
     EXPECT_EQ(install_.Read(L"app.asar"), update);
     EXPECT_FALSE(install_.Read(L"app.asar.update"));
     EXPECT_TRUE(outcome.dialogs.empty());
@@ -78,8 +77,7 @@ TEST_P(IntegrityRunTest, RefusesOnlyAnUpdateTheLauncherWouldNotRun) {
     return;
   }
   EXPECT_EQ(outcome.exitCode, 1u);
-  EXPECT_EQ(log,
-            kStartLines + "Error: the launcher would not run app.asar.update (its asar integrity does not match)!\r\n");
+  EXPECT_EQ(log, kStartLines + InLog(Outcome::IntegrityMismatch));
   EXPECT_EQ(install_.Read(L"app.asar"), oldArchive);
   EXPECT_EQ(install_.Read(L"app.asar.update"), update);
   EXPECT_NE(GetFileAttributesW(updatePath.c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
@@ -89,7 +87,7 @@ TEST_P(IntegrityRunTest, RefusesOnlyAnUpdateTheLauncherWouldNotRun) {
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
   EXPECT_EQ(outcome.dialogs[0].caption, L"Ошибка");
-  EXPECT_EQ(outcome.dialogs[0].text, L"Обновление не подходит к этой версии лаунчера");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::IntegrityMismatch));
 
   // Started again by the user, the launcher decides on the archive left in place.
   const Process launcher = Process::Start(install_.Launcher(), L"--children 0 --grandchildren 0", install_.Root());

@@ -14,6 +14,7 @@
 #include "install_folder.h"
 #include "linux_side.h"
 #include "named_case.h"
+#include "outcome_lines.h"
 #include "updater_process.h"
 
 namespace {
@@ -27,7 +28,7 @@ const std::string kReplacing = "=== Updater started ===\r\nKilling ZARVEN_LAUNCH
 
 class LinkedUpdate : public testing::Test {
  protected:
-  Outcome Run() {
+  SeenRun Run() {
     const Process updater = StartUpdater(install);
     EXPECT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
     return AnswerDialogsUntilExit(updater, 30s);
@@ -44,14 +45,12 @@ TEST_F(LinkedUpdate, HardLinkToTheArchiveLosesItsNameAndTheLauncherStarts) {
   ASSERT_TRUE(CreateHardLinkW((install.Resources() / L"app.asar.update").c_str(),
                               (install.Resources() / L"app.asar").c_str(), nullptr));
 
-  const Outcome outcome = Run();
+  const SeenRun outcome = Run();
 
   EXPECT_EQ(outcome.exitCode, 0u);
   EXPECT_TRUE(outcome.dialogs.empty());
-  EXPECT_EQ(install.Read(L"updater.log"), kReplacing +
-                                              "app.asar.update is app.asar itself: its name was removed\r\n"
-                                              "Launching ZARVEN_LAUNCHER.exe...\r\n"
-                                              "=== Update completed successfully ===\r\n");
+  EXPECT_EQ(install.Read(L"updater.log"),
+            kReplacing + InLog(kAlreadyInPlaceLine) + InLog(kLaunchingLine) + InLog(Outcome::Updated));
   EXPECT_EQ(install.Read(L"app.asar"), kOldArchive);
   EXPECT_FALSE(fs::exists(install.Resources() / L"app.asar.update"));
 }
@@ -76,18 +75,17 @@ TEST_P(LinuxLinkedUpdate, IsRefusedAndEveryFileStays) {
   ASSERT_TRUE(links.Make("app.asar.update", GetParam().target));
   const std::optional<std::string> linkedBefore = install.Read(L"app.asar.update");
 
-  const Outcome outcome = Run();
+  const SeenRun outcome = Run();
 
   EXPECT_EQ(outcome.exitCode, 1u);
   EXPECT_EQ(install.Read(L"updater.log"),
-            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n"
-            "Error: app.asar.update is a link, not an archive!\r\n");
+            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n" + InLog(Outcome::UpdateIsLink));
   EXPECT_EQ(install.Read(L"app.asar"), kOldArchive);
   EXPECT_EQ(install.Read(L"app.asar.update"), linkedBefore);
   EXPECT_EQ(ReadBytes(download / L"app.asar"), kNewArchive);
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
-  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления повреждён");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::UpdateIsLink));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LinuxLinkedUpdate,

@@ -13,6 +13,7 @@
 #include "install_folder.h"
 #include "linux_side.h"
 #include "named_case.h"
+#include "outcome_lines.h"
 #include "updater_process.h"
 
 namespace {
@@ -22,10 +23,8 @@ using namespace std::chrono_literals;
 const std::string kOldArchive = ArchiveHolding("old archive");
 const std::string kNewArchive = ArchiveHolding("new archive");
 const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
-const std::string kSuccessLog = kStartLines +
-                                "Replacing app.asar...\r\n"
-                                "Launching ZARVEN_LAUNCHER.exe...\r\n"
-                                "=== Update completed successfully ===\r\n";
+const std::string kSuccessLog =
+    kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated);
 
 struct LogFileRun {
   const char* name;
@@ -55,7 +54,7 @@ TEST_P(LogFileRunTest, TheLogGoesIntoAFileOfItsOwn) {
 
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   ASSERT_EQ(outcome.exitCode, run.exitCode);
   EXPECT_EQ(install.Read(L"updater.log"), run.log);
@@ -77,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kSuccessLog},
                     LogFileRun{"HardLinkToTheArchiveAndNoUpdate", false,
                                [](const InstallFolder& install) { return HardLink(install, L"app.asar"); }, 1,
-                               kStartLines + "Error: app.asar.update not found!\r\n"},
+                               kStartLines + InLog(Outcome::NoUpdate)},
                     // Written through, the update's bytes would become the log's.
                     LogFileRun{"HardLinkToTheUpdate", true,
                                [](const InstallFolder& install) { return HardLink(install, L"app.asar.update"); }, 0,
@@ -111,7 +110,7 @@ TEST_P(LinuxLinkedLogTest, EndsTheRunWithEveryFileAsItWas) {
 
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   ASSERT_EQ(outcome.exitCode, 1u);
   EXPECT_EQ(install.Read(L"app.asar"), kOldArchive);
@@ -119,7 +118,7 @@ TEST_P(LinuxLinkedLogTest, EndsTheRunWithEveryFileAsItWas) {
   EXPECT_EQ(ReadBytes(install.Launcher()), launcher);
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
-  EXPECT_EQ(outcome.dialogs[0].text, L"Не удалось открыть лог-файл");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::LogNotOpened));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LinuxLinkedLogTest,

@@ -46,7 +46,7 @@ TEST_P(RespawningLauncherTest, UpdateEndsTheWholeOldTreeAndRelaunchesOnce) {
   ASSERT_TRUE(updater);
   // A run that never ends is the fault this guards against: the bound is
   // generous, a normal run takes a little over 4 s.
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 60s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 60s);
   ASSERT_EQ(outcome.exitCode, 0u) << "the updater did not finish";
   EXPECT_TRUE(outcome.dialogs.empty());
   EXPECT_EQ(install_.Read(L"app.asar"), ArchiveHolding("new"));

@@ -15,6 +15,7 @@
 
 #include "dialogs.h"
 #include "install_folder.h"
+#include "outcome_lines.h"
 #include "process_handle.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(SmallFileSystem, UpdateLinkedFromAnotherFileSystemLeavesTheArchiveWhole) {
 
   const Process updater = Process::Start(BuiltProgram(L"updater.exe"), L"", resources);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
   ASSERT_TRUE(outcome.exitCode) << "the updater did not end";
 
   const auto archive = ReadBytes(resources / L"app.asar");
@@ -65,12 +66,12 @@ TEST(SmallFileSystem, UpdateLinkedFromAnotherFileSystemLeavesTheArchiveWhole) {
   const auto log = ReadBytes(resources / L"updater.log");
   ASSERT_TRUE(log);
   EXPECT_EQ(*outcome.exitCode, 1u);
-  EXPECT_TRUE(log->ends_with("Error: app.asar.update is a link, not an archive!\r\n")) << *log;
+  EXPECT_TRUE(log->ends_with(InLog(Outcome::UpdateIsLink))) << *log;
   EXPECT_EQ(*archive, oldArchive);
   EXPECT_EQ(ReadBytes(resources / L"app.asar.update"), newArchive);
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
-  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления повреждён");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::UpdateIsLink));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "dialogs.h"
 #include "install_folder.h"
 #include "named_case.h"
+#include "outcome_lines.h"
 #include "polling.h"
 #include "process_list.h"
 #include "process_tree.h"
@@ -27,10 +28,8 @@ const std::string kNewArchive = ArchiveHolding("new archive\n\x03");
 constexpr wchar_t kCaption[] = L"Ошибка";
 
 const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
-const std::string kSuccessLog = kStartLines +
-                                "Replacing app.asar...\r\n"
-                                "Launching ZARVEN_LAUNCHER.exe...\r\n"
-                                "=== Update completed successfully ===\r\n";
+const std::string kSuccessLog =
+    kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated);
 
 std::string Literal(const std::string& text) {
   static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
@@ -104,7 +103,7 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
     updateOpenError = other ? 0 : GetLastError();
   };
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s, [&] {
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s, [&] {
     logWhileBoxOpen = install_.Read(L"updater.log");
     openUpdateForWritingAndDeleting();
   });
@@ -166,25 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{.name = "UpdateMissing",
                 .update = Update::Absent,
                 .exitCode = 1,
-                .logPattern = Literal(kStartLines + "Error: app.asar.update not found!\r\n"),
-                .messageBox = L"Файл обновления не найден"},
+                .logPattern = Literal(kStartLines + InLog(Outcome::NoUpdate)),
+                .messageBox = RowOf(Outcome::NoUpdate).box},
         // An interrupted download, and a folder where the file should be.
         RunCase{.name = "UpdateEmpty",
                 .update = Update::Empty,
                 .exitCode = 1,
-                .logPattern = Literal(kStartLines + "Error: app.asar.update is not a usable archive!\r\n"),
-                .messageBox = L"Файл обновления повреждён"},
+                .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
+                .messageBox = RowOf(Outcome::Damaged).box},
         RunCase{.name = "UpdateIsAFolder",
                 .update = Update::Folder,
                 .exitCode = 1,
-                .logPattern = Literal(kStartLines + "Error: app.asar.update is not a usable archive!\r\n"),
-                .messageBox = L"Файл обновления повреждён"},
+                .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
+                .messageBox = RowOf(Outcome::Damaged).box},
         // Open for writing elsewhere at both ends of the pause: what it holds is not yet the update.
         RunCase{.name = "UpdateHeldForWritingThroughout",
                 .updateHeldForWritingThroughout = true,
                 .exitCode = 1,
-                .logPattern = Literal(kStartLines + "Error: app.asar.update cannot be read (error 32)!\r\n"),
-                .messageBox = L"Не удалось прочитать файл обновления"},
+                .logPattern = Literal(kStartLines + InLog(Outcome::Unreadable, "32")),
+                .messageBox = RowOf(Outcome::Unreadable).box},
         // Windows opens it for writing only once the mark is cleared (Wine lets root write it as it is).
         RunCase{.name = "UpdateMarkedReadOnly",
                 .updateMarkedReadOnly = true,
@@ -195,22 +194,22 @@ INSTANTIATE_TEST_SUITE_P(
                 .update = Update::Empty,
                 .updateMarkedReadOnly = true,
                 .exitCode = 1,
-                .logPattern = Literal(kStartLines + "Error: app.asar.update is not a usable archive!\r\n"),
-                .messageBox = L"Файл обновления повреждён"},
+                .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
+                .messageBox = RowOf(Outcome::Damaged).box},
         // Each attempt's code on a line of its own.
         RunCase{.name = "TargetLockedLongerThanTheAttempts",
                 .targetLockedThroughout = true,
                 .exitCode = 1,
                 .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n") +
                               "(Attempt [1-5] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){5}" +
-                              Literal("Failed to replace app.asar after multiple attempts\r\n"),
-                .messageBox = L"Не удалось заменить app.asar",
+                              Literal(InLog(Outcome::NotReplaced)),
+                .messageBox = RowOf(Outcome::NotReplaced).box,
                 .pauses = 6500ms},
         RunCase{.name = "LauncherMissing",
                 .launcherPresent = false,
-                .logPattern = Literal(kStartLines + "Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\n") +
-                              "Failed to launch launcher: [0-9]+\r\n" +
-                              Literal("=== Update completed successfully ===\r\n"),
+                .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine)) +
+                              Literal(kLaunchFailedLine.before) + "[0-9]+" + Literal(kLaunchFailedLine.after) + "\r\n" +
+                              Literal(InLog(Outcome::Updated)),
                 .shellErrorDialog = true,
                 .archiveReplaced = true}),
     testing::PrintToStringParamName());
@@ -242,7 +241,7 @@ TEST_F(UpdateRunTest, EndsEveryLauncherTreeButItselfReplacesTheArchiveAndRelaunc
   ASSERT_NE(updater, nullptr);
   ASSERT_EQ(launcherTrees.size(), 2u + 4u + 3u) << "two launchers, their helpers and the helpers' children";
 
-  const Outcome outcome = AnswerDialogsUntilExit(*updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(*updater, 30s);
   ASSERT_EQ(outcome.exitCode, 0u);
   EXPECT_TRUE(outcome.dialogs.empty());
   EXPECT_EQ(install_.Read(L"updater.log"), kSuccessLog);
@@ -270,17 +269,16 @@ TEST_F(UpdateRunTest, NothingToInstallStopsNoLauncher) {
 
   const Process updater = StartUpdater(install_);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   ASSERT_EQ(outcome.exitCode, 1u);
   EXPECT_EQ(install_.Read(L"updater.log"),
-            "=== Updater started ===\r\n"
-            "Error: neither app.asar nor app.asar.update is here, no process stopped!\r\n");
+            "=== Updater started ===\r\n" + InLog(Outcome::NothingHere));
   EXPECT_TRUE(launcher->root.IsRunning());
   for (const TreeMember& member : launcher->descendants) EXPECT_TRUE(member.process.IsRunning());
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(outcome.dialogs.size(), 1u);
-  EXPECT_EQ(outcome.dialogs[0].text, L"Файл обновления не найден");
+  EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::NothingHere));
 }
 
 // Only one updater may work in an install at a time; the log decides which.
@@ -295,12 +293,12 @@ TEST_F(UpdateRunTest, SecondUpdaterCannotOpenTheLogAndLeavesTheFirstAlone) {
   ASSERT_TRUE(second);
   // Its box may take seconds to come up: the first must still work when it does.
   bool firstStillWorking = false;
-  const Outcome secondOutcome = AnswerDialogsUntilExit(second, 30s, [&] { firstStillWorking = first.IsRunning(); });
+  const SeenRun secondOutcome = AnswerDialogsUntilExit(second, 30s, [&] { firstStillWorking = first.IsRunning(); });
   if (secondOutcome.dialogs.empty()) firstStillWorking = first.IsRunning();
   ASSERT_EQ(secondOutcome.exitCode, 1u);
   EXPECT_TRUE(firstStillWorking) << "the second updater must fail at once, not wait for the log";
 
-  const Outcome firstOutcome = AnswerDialogsUntilExit(first, 30s);
+  const SeenRun firstOutcome = AnswerDialogsUntilExit(first, 30s);
   EXPECT_EQ(firstOutcome.exitCode, 0u);
   EXPECT_EQ(install_.Read(L"updater.log"), kSuccessLog);
   EXPECT_EQ(install_.Read(L"app.asar"), kNewArchive);
@@ -308,7 +306,7 @@ TEST_F(UpdateRunTest, SecondUpdaterCannotOpenTheLogAndLeavesTheFirstAlone) {
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
   ASSERT_EQ(secondOutcome.dialogs.size(), 1u);
   EXPECT_EQ(secondOutcome.dialogs[0].caption, kCaption);
-  EXPECT_EQ(secondOutcome.dialogs[0].text, L"Не удалось открыть лог-файл");
+  EXPECT_EQ(secondOutcome.dialogs[0].text, BoxOf(Outcome::LogNotOpened));
 }
 
 // A scanner on a fresh download, sharing reading and writing but not
@@ -328,7 +326,7 @@ TEST_F(UpdateRunTest, UpdateLetGoOfAfterThePauseIsInstalled) {
   const auto letGo = std::chrono::ceil<std::chrono::milliseconds>(*started + 4500ms - std::chrono::steady_clock::now());
   if (letGo > 0ms) Sleep(static_cast<DWORD>(letGo.count()));
   scanner.Reset();
-  const Outcome outcome = AnswerDialogsUntilExit(updater, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   EXPECT_EQ(outcome.exitCode, 0u);
   EXPECT_TRUE(outcome.dialogs.empty());
