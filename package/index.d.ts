@@ -59,7 +59,7 @@ export declare function getSteamTicket(options: GetSteamTicketOptions): Promise<
 
 // ---- updater ----
 
-/** Each outcome of the README's table, and one of a run not yet over. */
+/** Each outcome of the guide's table, and one of a run not yet over. */
 export declare const Outcome: Readonly<{
   UPDATED: 'UPDATED';
   UPDATED_LAUNCHER_NOT_STARTED: 'UPDATED_LAUNCHER_NOT_STARTED';

@@ -1,6 +1,6 @@
 // updater.exe and webpass.exe, driven from a launcher written in Node.js or
 // Electron. The programs themselves are in this folder; where they must be
-// installed is in README.md.
+// installed is in the guide for launcher authors (docs/launcher-guide.md).
 'use strict';
 
 const path = require('path');

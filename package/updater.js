@@ -21,7 +21,7 @@ const LOG = 'updater.log';
 const UPDATE = 'app.asar.update';
 
 // A line of the table: its text, or its detail's name and the text before
-// and after the detail (written "<code>" in the table, as in the README).
+// and after the detail (written "<code>" in the table, as in the guide).
 function lineOf({ line, detail }) {
   if (detail === null) return { text: line };
   const [before, after] = line.split(`<${detail}>`);
@@ -46,7 +46,7 @@ const FINAL_LINES = table.outcomes.filter((row) => row.name !== null).map((row) 
            code: known.detail === 'code' ? known : null };
 });
 
-// One name for each outcome the README's table documents: the updater's, and
+// One name for each outcome the guide's table documents: the updater's, and
 // those read from a line before the last.
 const Outcome = Object.freeze(Object.fromEntries(
   [...FINAL_LINES.map((final) => final.outcome), ...Object.values(table.lines).map((line) => line.outcome)]

@@ -13,7 +13,7 @@
 
 const { execFile } = require('child_process');
 
-// What a launcher can do about each failure is in the README's table.
+// What a launcher can do about each failure is in the guide's table.
 // From webpass's result line:
 //   NOT_RUNNING     Steam is not running (or refused the app id)
 //   OFFLINE         the user did not log on to Steam within 25 s

@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 
 const ROOT = path.resolve(__dirname, '..', '..', '..');
-const GUIDE = 'README.md';
+const GUIDE = 'docs/launcher-guide.md';
 const TABLE = 'package/outcomes.json';
 
 const faults = [];
