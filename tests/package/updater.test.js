@@ -239,9 +239,11 @@ cases.HeldLastLogIsAnUpdaterStillRunning = {
   async run(context) {
     const log = path.join(context.folder, 'updater.log');
     fs.writeFileSync(log, logs.IntegrityMismatch.text);
-    for (const [code, expected] of [['EBUSY', 'ALREADY_RUNNING'], ['EPERM', 'CANNOT_START'], ['EACCES', 'CANNOT_START']]) {
+    const updaterPath = path.join(context.folder, 'updater.exe');
+    const rows = [['EBUSY', 'ALREADY_RUNNING'], ['EPERM', 'CANNOT_START'], ['EACCES', 'CANNOT_START']];
+    for (const [code, expected] of rows) {
       await withLogHeld(log, code, () => assert.rejects(
-        context.tools.startUpdater({ updaterPath: path.join(context.folder, 'updater.exe'), resourcesFolder: context.folder }),
+        context.tools.startUpdater({ updaterPath, resourcesFolder: context.folder }),
         (error) => {
           assert.ok(error instanceof context.tools.UpdaterError, `${code}: ${error && error.stack}`);
           assert.strictEqual(error.code, expected, `${code}: ${error.message}`);

@@ -87,8 +87,10 @@ TEST_F(InResources, EveryOpenByNameTakesALinkAsItself) {
   EXPECT_EQ(g_opens[3].access & (GENERIC_READ | GENERIC_WRITE | DELETE), GENERIC_READ | GENERIC_WRITE | DELETE);
 }
 
-// What only looks at a file asks for its attributes alone and shares
-// everything, so that no holder of the file or of its folder is in its way.
+// What only looks at a file asks for its attributes alone, an open whose
+// sharing Windows' own file systems and Wine do not check, and shares
+// everything for a file system that checks it all the same: no holder of the
+// file or of its folder is in its way.
 TEST_F(InResources, QueriesAskOnlyForAttributes) {
   install.Write(L"app.asar.update", "update");
   WindowsUpdateFileCalls update(RecordingCreateFile);
@@ -107,7 +109,8 @@ TEST_F(InResources, QueriesAskOnlyForAttributes) {
 }
 
 // Without the 128-bit id (FAT), two files whose indexes differ in either half
-// or whose volumes differ are two files.
+// or whose volumes differ are two files. Wine always has the id, so the index
+// is given here as FAT would report it.
 TEST(IndexIdentity, EveryPartOfTheIndexTellsFilesApart) {
   BY_HANDLE_FILE_INFORMATION base{};
   base.dwVolumeSerialNumber = 0x5a000000;
@@ -173,7 +176,8 @@ TEST_F(InResources, FactsTellWhereANameLed) {
   EXPECT_FALSE(out.facts.atItsName);
   EXPECT_NE(out.facts.identity, archive.facts.identity);
 
-  // Its own name further down: the same folder and the same last part.
+  // A file of the same name further down: its final path starts with the
+  // folder and ends with the name, and is longer.
   fs::create_directory(install.Resources() / L"sub");
   { std::ofstream(install.Resources() / L"sub" / L"twin", std::ios::binary) << "twin"; }
   ASSERT_TRUE(links.Make("twin", "sub/twin"));
