@@ -18,6 +18,9 @@ using CreateFileFunction = decltype(&CreateFileW);
 // The identity of the file `name` is, a link itself rather than what it leads to.
 [[nodiscard]] std::uint32_t QueryIdentityOf(const std::wstring& name, CreateFileFunction createFile,
                                             FileIdentity& identity);
+// The identity of a file whose system has no 128-bit id (FAT): its volume
+// serial and the 64-bit index of its two halves.
+[[nodiscard]] FileIdentity IndexIdentity(const BY_HANDLE_FILE_INFORMATION& info);
 // Removes the open file's name by the handle: the name removed is the one
 // checked, even if another file took its place meanwhile.
 [[nodiscard]] std::uint32_t DeleteByHandle(HANDLE file);

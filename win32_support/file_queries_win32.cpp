@@ -25,9 +25,7 @@ std::uint32_t QueryIdentity(HANDLE file, BY_HANDLE_FILE_INFORMATION& info, FileI
     identity.volume = id.VolumeSerialNumber;
     std::memcpy(identity.file.data(), id.FileId.Identifier, identity.file.size());
   } else {
-    identity.volume = info.dwVolumeSerialNumber;
-    const std::uint64_t index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
-    std::memcpy(identity.file.data(), &index, sizeof index);
+    identity = IndexIdentity(info);
   }
   return 0;
 }
@@ -71,6 +69,14 @@ std::uint32_t QueryAtItsName(HANDLE file, std::wstring_view name, CreateFileFunc
 }
 
 }  // namespace
+
+FileIdentity IndexIdentity(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileIdentity identity;
+  identity.volume = info.dwVolumeSerialNumber;
+  const std::uint64_t index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  std::memcpy(identity.file.data(), &index, sizeof index);
+  return identity;
+}
 
 std::uint32_t QueryOpenFileFacts(HANDLE file, const std::wstring& name, CreateFileFunction createFile,
                                  OpenFileFacts& facts) {

@@ -204,6 +204,79 @@ cases.LaunchingLogIsTheBoxStillOpen = {
     assert.strictEqual(result.outcome, 'LAUNCHER_BOX_OPEN');
   },
 };
+// Windows' Node.js meets a log that another program holds without sharing
+// (an updater that still runs, or waits on a box) with EBUSY; a Linux parent
+// meets no sharing at all. While `run` runs, the module's removal and reading
+// of `log` fail with `code` as they would there.
+async function withLogHeld(log, code, run) {
+  const { rmSync, readFileSync } = fs;
+  const refusal = (syscall) => Object.assign(new Error(`${code}: held by another program, ${syscall} '${log}'`),
+    { code, syscall, path: log });
+  const held = (file) => typeof file === 'string' && path.resolve(file) === log;
+  fs.rmSync = (file, ...rest) => {
+    if (held(file)) throw refusal('unlink');
+    return rmSync(file, ...rest);
+  };
+  fs.readFileSync = (file, ...rest) => {
+    if (held(file)) throw refusal('open');
+    return readFileSync(file, ...rest);
+  };
+  try {
+    await run();
+  } finally {
+    Object.assign(fs, { rmSync, readFileSync });
+  }
+}
+
+// The last log held when an updater is started: only a running updater holds
+// it so (EBUSY); any other refusal is a folder the launcher cannot write to.
+cases.HeldLastLogIsAnUpdaterStillRunning = {
+  wine: false,
+  async run(context) {
+    const log = path.join(context.folder, 'updater.log');
+    fs.writeFileSync(log, logs.IntegrityMismatch.text);
+    const updaterPath = path.join(context.folder, 'updater.exe');
+    const rows = [['EBUSY', 'ALREADY_RUNNING'], ['EPERM', 'CANNOT_START'], ['EACCES', 'CANNOT_START']];
+    for (const [code, expected] of rows) {
+      await withLogHeld(log, code, () => assert.rejects(
+        context.tools.startUpdater({ updaterPath, resourcesFolder: context.folder }),
+        (error) => {
+          assert.ok(error instanceof context.tools.UpdaterError, `${code}: ${error && error.stack}`);
+          assert.strictEqual(error.code, expected, `${code}: ${error.message}`);
+          assert.ok(error.message.includes('cannot remove the last updater.log'), error.message);
+          return true;
+        }));
+    }
+  },
+};
+// Windows keeps the log locked while the shell's box about the launcher is
+// open, so the log's lines cannot tell: the update gone from its name can.
+cases.HeldLogWithTheUpdateGoneIsTheBoxStillOpen = {
+  wine: false,
+  async run(context) {
+    const log = path.join(context.folder, 'updater.log');
+    const update = path.join(context.folder, 'app.asar.update');
+    fs.writeFileSync(log, replaced);
+    const rows = [
+      { code: 'EBUSY', updateThere: false, outcome: 'LAUNCHER_BOX_OPEN' },
+      { code: 'EACCES', updateThere: false, outcome: 'LAUNCHER_BOX_OPEN' },
+      { code: 'EBUSY', updateThere: true, outcome: null },  // still running, before the replacement
+    ];
+    for (const { code, updateThere, outcome } of rows) {
+      if (updateThere) fs.writeFileSync(update, 'update');
+      else fs.rmSync(update, { force: true });
+      await withLogHeld(log, code, async () => {
+        const reading = context.tools.readUpdateOutcome({ resourcesFolder: context.folder, timeoutMs: 0 });
+        if (outcome) {
+          assert.strictEqual((await reading).outcome, outcome, `${code}, update there: ${updateThere}`);
+        } else {
+          await assert.rejects(reading, (error) => error instanceof context.tools.UpdaterError &&
+            error.code === 'NO_OUTCOME' && error.message.includes('still locked'));
+        }
+      });
+    }
+  },
+};
 cases.InstallFolderNamesItsResources = {
   wine: false,
   async run(context) {

@@ -171,6 +171,89 @@ const cases = {
     },
   },
 };
+// A run that failed proves nothing, whatever it printed last.
+cases.ResultLineOfAFailedRunIsNoResult = {
+  wine: false,
+  async run(context) {
+    const rows = [
+      { line: `{"ok":true,"steam_id":"${STAND_IN_STEAM_ID}","ticket":"00ff"}`, status: 1 },
+      { line: '{"ok":false,"code":"OFFLINE"}', status: 101 },
+    ];
+    for (const { line, status } of rows) {
+      const webpassPath = scriptedWebpass(context, `echo '${line}'\nexit ${status}`);
+      await rejectsWith(context, context.tools.getSteamTicket({ webpassPath }), 'NO_RESULT',
+        `ended with status ${status} without a result line`);
+    }
+  },
+};
+// appId and identity, given, reach webpass whatever they are, 0 and "" too;
+// left out, the environment's.
+cases.AppIdAndIdentityReachTheRun = {
+  wine: false,
+  async run(context) {
+    const seen = path.join(context.folder, 'seen.txt');
+    const webpassPath = scriptedWebpass(context,
+      `printf '%s|%s' "\${STEAM_APPID-unset}" "\${STEAM_IDENTITY-unset}" > '${seen}'\n` +
+      `echo '{"ok":true,"steam_id":"${STAND_IN_STEAM_ID}","ticket":"00ff"}'`);
+    const env = { ...process.env, STEAM_APPID: '570', STEAM_IDENTITY: 'from-env' };
+    const rows = [
+      { given: { appId: 0 }, expected: '0|from-env' },
+      { given: { appId: 480, identity: '' }, expected: '480|' },
+      { given: { appId: '57O230', identity: 'zarven-auth' }, expected: '57O230|zarven-auth' },
+      { given: {}, expected: '570|from-env' },
+    ];
+    for (const { given, expected } of rows) {
+      const result = await context.tools.getSteamTicket({ webpassPath, env, ...given });
+      assert.strictEqual(result.ok, true);
+      assert.strictEqual(fs.readFileSync(seen, 'utf8'), expected, JSON.stringify(given));
+    }
+  },
+};
+// The module as Windows' Node.js runs it, its programs started by a Windows
+// parent: execFile starts the program from cmd under Wine and reports its
+// status as Node.js on Windows does, the unsigned 32-bit number Windows gives
+// (a Linux parent sees only its low 8 bits).
+function moduleWithAWindowsParent(context) {
+  const childProcess = require('child_process');
+  const linuxExecFile = childProcess.execFile;
+  childProcess.execFile = (file, args, options, callback) => {
+    const command = [path.basename(file), ...args].join(' ');
+    linuxExecFile(process.env.WINE, ['cmd', '/v:on', '/c', `${command} & echo status=!errorlevel!`],
+      { cwd: path.dirname(file), env: options.env }, (error, stdout, stderr) => {
+        // cmd's own status is not the program's: the line it echoes is.
+        const status = /^status=(-?\d+)\r?$/m.exec(stdout);
+        if (!status) {
+          callback(error || new Error(`cmd gave no status: ${stdout}`), '', stderr);
+          return;
+        }
+        const code = Number(status[1]) >>> 0;
+        const failed = code === 0 ? null : Object.assign(new Error(`Command failed: ${file}`),
+          { code, killed: false, signal: null });
+        callback(failed, stdout.slice(0, status.index), stderr);
+      });
+  };
+  try {
+    // A fresh copy of the module, which takes execFile as it loads.
+    const folder = fs.realpathSync(context.packageFolder) + path.sep;
+    for (const loaded of Object.keys(require.cache)) {
+      if (loaded.startsWith(folder)) delete require.cache[loaded];
+    }
+    return require(context.packageFolder);
+  } finally {
+    childProcess.execFile = linuxExecFile;
+  }
+}
+cases.NoSteamLibraryFromAWindowsParentIsNamed = {
+  wine: true,
+  async run(context) {
+    installWebpass(context, { withSteamLibrary: false });
+    const webpassPath = path.join(context.folder, 'Лаунчер', 'webpass.exe');
+    const tools = moduleWithAWindowsParent(context);
+    const error = await rejectsWith({ tools }, tools.getSteamTicket({ webpassPath, env: steamScript('') }),
+      'NO_RESULT', 'steam_api64.dll not found');
+    assert.strictEqual(error.exitCode, 0xC0000135);
+  },
+};
 for (const [name, outcome] of Object.entries(steamOutcomes)) {
   cases[name] = {
     wine: true,

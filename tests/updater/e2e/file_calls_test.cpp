@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "file_queries.h"
 #include "install_folder.h"
 #include "linux_side.h"
 #include "unique_handle.h"
@@ -85,6 +87,55 @@ TEST_F(InResources, EveryOpenByNameTakesALinkAsItself) {
   EXPECT_EQ(g_opens[3].access & (GENERIC_READ | GENERIC_WRITE | DELETE), GENERIC_READ | GENERIC_WRITE | DELETE);
 }
 
+// What only looks at a file asks for its attributes alone, an open whose
+// sharing Windows' own file systems and Wine do not check, and shares
+// everything for a file system that checks it all the same: no holder of the
+// file or of its folder is in its way.
+TEST_F(InResources, QueriesAskOnlyForAttributes) {
+  install.Write(L"app.asar.update", "update");
+  WindowsUpdateFileCalls update(RecordingCreateFile);
+  ASSERT_EQ(update.Open(L"app.asar.update"), 0u);
+  g_opens.clear();
+  OpenFileFacts facts;
+  FileIdentity identity;
+  ASSERT_EQ(update.QueryFacts(L"app.asar.update", facts), 0u);
+  ASSERT_EQ(update.QueryIdentityOf(L"app.asar.update", identity), 0u);
+  ASSERT_EQ(g_opens.size(), 2u);  // the folder, then the name
+  for (const OpenCall& open : g_opens) {
+    SCOPED_TRACE(open.name);
+    EXPECT_EQ(open.access, static_cast<DWORD>(FILE_READ_ATTRIBUTES));
+    EXPECT_EQ(open.share, static_cast<DWORD>(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+  }
+}
+
+// Without the 128-bit id (FAT), two files whose indexes differ in either half
+// or whose volumes differ are two files. Wine always has the id, so the index
+// is given here as FAT would report it.
+TEST(IndexIdentity, EveryPartOfTheIndexTellsFilesApart) {
+  BY_HANDLE_FILE_INFORMATION base{};
+  base.dwVolumeSerialNumber = 0x5a000000;
+  base.nFileIndexHigh = 0x12;
+  base.nFileIndexLow = 0x34;
+  const FileIdentity identity = IndexIdentity(base);
+  EXPECT_EQ(IndexIdentity(base), identity);
+  struct Row {
+    const char* what;
+    DWORD volume;
+    DWORD high;
+    DWORD low;
+  };
+  for (const Row& row :
+       {Row{"another volume", 0x5a000001, 0x12, 0x34}, Row{"another high half", 0x5a000000, 0x13, 0x34},
+        Row{"another low half", 0x5a000000, 0x12, 0x35}, Row{"halves swapped", 0x5a000000, 0x34, 0x12}}) {
+    SCOPED_TRACE(row.what);
+    BY_HANDLE_FILE_INFORMATION other = base;
+    other.dwVolumeSerialNumber = row.volume;
+    other.nFileIndexHigh = row.high;
+    other.nFileIndexLow = row.low;
+    EXPECT_NE(IndexIdentity(other), identity);
+  }
+}
+
 struct Found {
   OpenFileFacts facts;
   FileIdentity named;
@@ -124,6 +175,30 @@ TEST_F(InResources, FactsTellWhereANameLed) {
   const Found out = Open(L"out");
   EXPECT_FALSE(out.facts.atItsName);
   EXPECT_NE(out.facts.identity, archive.facts.identity);
+
+  // A file of the same name further down: its final path starts with the
+  // folder and ends with the name, and is longer.
+  fs::create_directory(install.Resources() / L"sub");
+  { std::ofstream(install.Resources() / L"sub" / L"twin", std::ios::binary) << "twin"; }
+  ASSERT_TRUE(links.Make("twin", "sub/twin"));
+  const Found twin = Open(L"twin");
+  EXPECT_FALSE(twin.facts.atItsName);
+  EXPECT_EQ(twin.facts.identity, Open(L"sub\\twin").facts.identity);
+
+  // Windows names files without regard to case.
+  const Found upper = Open(L"APP.ASAR");
+  EXPECT_TRUE(upper.facts.atItsName);
+  EXPECT_EQ(upper.facts.identity, archive.facts.identity);
+}
+
+// A drive's root ends with its backslash, which the name's folder part holds too.
+TEST(FactsOfAFile, AtTheRootOfADriveIsAtItsName) {
+  const std::wstring name = L"C:\\zarven-facts-" + std::to_wstring(GetCurrentProcessId()) + L".asar";
+  { std::ofstream(fs::path(name), std::ios::binary) << "archive"; }
+  const Found found = Open(name.c_str());
+  std::error_code ignored;
+  fs::remove(name, ignored);
+  EXPECT_TRUE(found.facts.atItsName);
 }
 
 // What the held update's check relies on: under Wine a handle with attribute

@@ -3,9 +3,14 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <winternl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "install_folder.h"
 #include "process_handle.h"
@@ -17,16 +22,73 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A flush that is refused must not let the rename go ahead as if the data were on the disk.
-TEST(UpdateFileCalls, FlushThroughAHandleThatCannotWriteGivesTheSystemsCode) {
+// Each through a handle that lacks the call's right, or through none: a
+// refusal taken for success would let the rename go ahead as if the data were
+// on the disk, or leave a read-only mark not given back unreported.
+struct RefusedFileCall {
+  const char* name;
+  DWORD access;  // of the held handle; 0: no file held
+  std::uint32_t (*call)(WindowsUpdateFileCalls&, const std::filesystem::path& folder);
+  DWORD expected;
+};
+
+using Folder = const std::filesystem::path&;
+
+const RefusedFileCall kRefusedFileCalls[] = {
+    {"Flush", GENERIC_READ, [](WindowsUpdateFileCalls& calls, Folder) { return calls.Flush(); }, ERROR_ACCESS_DENIED},
+    // Wine renames through a handle without the right to delete.
+    {"Rename", 0,
+     [](WindowsUpdateFileCalls& calls, Folder folder) { return calls.Rename(folder / L"renamed"); },
+     ERROR_INVALID_HANDLE},
+    {"Delete", GENERIC_READ, [](WindowsUpdateFileCalls& calls, Folder) { return calls.Delete(); }, ERROR_ACCESS_DENIED},
+    {"SetOpenFileAttributes", 0,
+     [](WindowsUpdateFileCalls& calls, Folder) { return calls.SetOpenFileAttributes(FILE_ATTRIBUTE_NORMAL); },
+     ERROR_INVALID_HANDLE},
+    {"SetAttributes", 0,
+     [](WindowsUpdateFileCalls& calls, Folder folder) {
+       return calls.SetAttributes(folder / L"missing", FILE_ATTRIBUTE_NORMAL);
+     },
+     ERROR_FILE_NOT_FOUND},
+};
+
+TEST(UpdateFileCalls, RefusedCallsGiveTheSystemsCode) {
   const InstallFolder install;
   install.Write(L"app.asar.update", "update");
-  UniqueFileHandle readOnly(CreateFileW((install.Resources() / L"app.asar.update").c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  ASSERT_TRUE(readOnly);
-  WindowsUpdateFileCalls calls(std::move(readOnly));
+  for (const RefusedFileCall& row : kRefusedFileCalls) {
+    SCOPED_TRACE(row.name);
+    UniqueFileHandle held;
+    if (row.access != 0) {
+      held.Reset(CreateFileW((install.Resources() / L"app.asar.update").c_str(), row.access, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(held);
+    }
+    WindowsUpdateFileCalls calls(std::move(held));
+    EXPECT_EQ(row.call(calls, install.Resources()), static_cast<std::uint32_t>(row.expected));
+  }
+  EXPECT_EQ(install.Read(L"app.asar.update"), "update");
+}
 
-  EXPECT_EQ(calls.Flush(), static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+// A read that meets the end gets 0 bytes and success from the system: taken
+// for progress, the read of a file that came out shorter would never end.
+TEST(UpdateFileCalls, ReadPastTheEndGivesEndOfFile) {
+  struct Row {
+    std::size_t fileSize;
+    std::size_t bufferSize;
+    DWORD expected;
+  };
+  const InstallFolder install;
+  for (const Row& row : {Row{6, 6, 0}, Row{6, 7, ERROR_HANDLE_EOF}, Row{0, 1, ERROR_HANDLE_EOF}}) {
+    SCOPED_TRACE(testing::Message() << row.fileSize << " bytes read into " << row.bufferSize);
+    const std::string content(row.fileSize, 'u');
+    install.Write(L"app.asar.update", content);
+    UniqueFileHandle file(CreateFileW((install.Resources() / L"app.asar.update").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    WindowsUpdateFileCalls calls(std::move(file));
+    std::vector<std::uint8_t> buffer(row.bufferSize, 0);
+    EXPECT_EQ(calls.Read(buffer), static_cast<std::uint32_t>(row.expected));
+    EXPECT_TRUE(std::equal(content.begin(), content.end(), buffer.begin()));
+  }
 }
 
 // As a launcher running elevated would refuse it: reported refused, and so
@@ -43,6 +105,32 @@ TEST(ProcessCalls, TerminateWithoutTheRightIsRefusedWithTheSystemsCode) {
   EXPECT_EQ(calls.Terminate(reinterpret_cast<ProcessHandle>(limited.Get()), 1),
             static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(helper.IsRunning());
+}
+
+// Windows refuses PROCESS_QUERY_INFORMATION on an elevated process to a
+// caller that is not, and on a protected process to anyone, but grants the
+// limited right: asked for the first, a launcher run as administrator would
+// be neither held nor ended.
+TEST(ProcessCalls, OpensAskForTheLimitedQueryRight) {
+  struct Row {
+    const char* name;
+    CallResult<ProcessHandle> (Win32ProcessCalls::*open)(std::uint32_t);
+    ACCESS_MASK expected;
+  };
+  Win32ProcessCalls calls;
+  for (const Row& row :
+       {Row{"OpenToQuery", &Win32ProcessCalls::OpenToQuery, PROCESS_QUERY_LIMITED_INFORMATION},
+        Row{"Open", &Win32ProcessCalls::Open, PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION}}) {
+    SCOPED_TRACE(row.name);
+    const CallResult<ProcessHandle> opened = (calls.*row.open)(GetCurrentProcessId());
+    ASSERT_TRUE(opened.value) << "error " << opened.error;
+    const UniqueProcessHandle process(reinterpret_cast<HANDLE>(*opened.value));
+    // Wine, as Windows, grants the limited right with the full one: only the
+    // handle's rights tell which was asked for.
+    PUBLIC_OBJECT_BASIC_INFORMATION granted{};
+    ASSERT_EQ(NtQueryObject(process.Get(), ObjectBasicInformation, &granted, sizeof granted, nullptr), 0);
+    EXPECT_EQ(granted.GrantedAccess, row.expected);
+  }
 }
 
 }  // namespace
