@@ -28,4 +28,27 @@ if [ -z "$wine" ]; then
 fi
 # Wine's own diagnostics would mix with the program's standard error.
 export WINEDEBUG="${WINEDEBUG:--all}"
+# Wine reads the environment in the locale's character set, and Node writes
+# it in UTF-8: under a C or Latin-1 locale, "zärven-äuth" would reach the
+# program as "zC$rven-C$uth". Only the character set changes.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  if [ -n "${LC_ALL:-}" ]; then
+    for category in LC_COLLATE LC_MESSAGES LC_MONETARY LC_NUMERIC LC_TIME; do
+      export "$category=$LC_ALL"
+    done
+    unset LC_ALL
+  fi
+  utf8=
+  for candidate in C.UTF-8 C.utf8 en_US.UTF-8; do
+    if [ "$(LC_CTYPE=$candidate locale charmap 2>/dev/null)" = UTF-8 ]; then
+      utf8=$candidate
+      break
+    fi
+  done
+  if [ -n "$utf8" ]; then
+    export LC_CTYPE="$utf8"
+  else
+    echo "under-wine.sh: no UTF-8 locale here: non-ASCII environment values will not reach the program intact" >&2
+  fi
+fi
 exec "$wine" "$program" "$@"
