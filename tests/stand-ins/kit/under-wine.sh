@@ -4,15 +4,23 @@
 # program under Wine, with the same arguments, working folder and
 # environment, and ends with its exit status. Give the copy's path where a
 # launcher's code takes the program's, as it would start the .exe on Windows.
+# Run as under-wine.sh itself, its first argument names the program:
+#   under-wine.sh PROGRAM ARGUMENTS...
 #
 # WINE: the Wine loader to run it with (default: /usr/lib/wine/wine64, where
 # Debian puts it, else wine64 or wine from PATH).
 # WINEPREFIX: the Wine prefix (default: Wine's own, ~/.wine); give each test
 # that stops processes by name a prefix of its own.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-program=$here/$(basename "$0" .sh).exe
-[ -f "$program" ] || { echo "under-wine.sh: no $program beside $0" >&2; exit 127; }
+if [ "$(basename "$0")" = under-wine.sh ]; then
+  [ $# -ge 1 ] || { echo "usage: under-wine.sh PROGRAM ARGUMENTS..." >&2; exit 2; }
+  program=$1
+  shift
+else
+  here=$(cd "$(dirname "$0")" && pwd)
+  program=$here/$(basename "$0" .sh).exe
+  [ -f "$program" ] || { echo "under-wine.sh: no $program beside $0" >&2; exit 127; }
+fi
 wine=${WINE:-}
 if [ -z "$wine" ]; then
   if [ -x /usr/lib/wine/wine64 ]; then
