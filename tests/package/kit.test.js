@@ -116,4 +116,35 @@ const cases = {
   },
 };
 
+// Node writes the environment in UTF-8 whatever the locale; under-wine.sh
+// hands it on intact from each caller's locale (the identity as the trace
+// gives it, in hex of its UTF-8 bytes).
+const callerLocales = [
+  { LC_ALL: 'C' },
+  { LANG: 'C' },
+  { LC_ALL: 'POSIX', LANG: 'C.UTF-8' },
+  { LC_CTYPE: 'C', LANG: 'C.UTF-8' },
+  { LANG: 'C.UTF-8' },
+];
+cases.UnderWineKeepsNonAsciiValues = {
+  wine: true,
+  async run(context) {
+    const webpass = path.join(context.folder, 'webpass.exe');
+    fs.copyFileSync(context.tools.programs.webpass, webpass);
+    fs.copyFileSync(path.join(context.testkit, 'steam_api64.dll'), path.join(context.folder, 'steam_api64.dll'));
+    const identity = 'zärven-äuth';
+    for (const locale of callerLocales) {
+      const trace = path.join(context.folder, 'trace.txt');
+      fs.rmSync(trace, { force: true });
+      const env = { ...process.env, STEAM_STANDIN_TRACE: windowsPath(trace), STEAM_STANDIN_SCRIPT: '' };
+      for (const variable of ['LC_ALL', 'LC_CTYPE', 'LANG', 'LANGUAGE']) delete env[variable];
+      Object.assign(env, locale);
+      await context.tools.getSteamTicket({ webpassPath: windowsProgram(context, webpass), identity, env });
+      const asked = fs.readFileSync(trace, 'utf8').match(/GetAuthTicketForWebApi identity=([0-9a-f]*)/);
+      assert.ok(asked, `no ticket request in the trace under ${JSON.stringify(locale)}`);
+      assert.strictEqual(Buffer.from(asked[1], 'hex').toString('utf8'), identity, JSON.stringify(locale));
+    }
+  },
+};
+
 registerCases(cases);
