@@ -68,7 +68,7 @@ async function holdFile(context, file, ms, folder) {
     assert.ok(waited < 30000 && holder.exitCode === null, `hold_file did not hold ${file}: ${output}`);
     await sleep(50);
   }
-  return { ended };
+  return { ended, holder };
 }
 
 // Whole runs: what the module reads, and what the updater left in the folder.
@@ -392,6 +392,30 @@ cases.StartedInTheInstallFolder = {
     const result = await context.tools.readUpdateOutcome({ installFolder: install, startedAt });
     assert.strictEqual(result.outcome, 'NOTHING_HERE', result.lines.join('\n'));
     assert.ok(Date.now() - began < 1500, `answered after ${Date.now() - began} ms`);
+    assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture(context, 'valid-small.asar'))));
+  },
+};
+
+// The kit README's way to act once the updater holds the checked update:
+// app.asar held, the first failed attempt awaited, then a Linux write to the
+// update, which Windows' sharing does not stop.
+cases.ActOnceTheUpdateIsHeld = {
+  wine: true,
+  async run(context) {
+    const { resources, updaterPath } = installFolder(context, 'valid-full.asar');
+    const { ended, holder } = await holdFile(context, 'app.asar', 30000, resources);
+    await context.tools.startUpdater({ updaterPath, resourcesFolder: resources });
+    const log = path.join(resources, 'updater.log');
+    for (let waited = 0; !linesOf(log).some((line) => line.startsWith('Attempt 1 to replace app.asar failed'));
+      waited += 50) {
+      assert.ok(waited < 30000, `no failed attempt: ${linesOf(log).join('\n')}`);
+      await sleep(50);
+    }
+    fs.appendFileSync(path.join(resources, 'app.asar.update'), 'written while held');
+    holder.kill('SIGKILL');
+    await ended;
+    const result = await context.tools.readUpdateOutcome({ resourcesFolder: resources, timeoutMs: 40000 });
+    assert.strictEqual(result.outcome, 'CHANGED_AFTER_CHECK', result.lines.join('\n'));
     assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture(context, 'valid-small.asar'))));
   },
 };
