@@ -149,4 +149,47 @@ cases.UnderWineKeepsNonAsciiValues = {
   },
 };
 
+// The kit README's module that gives the stand-in launcher the fuse and the
+// record for an archive, run with the pinned Electron tools it names: the
+// launcher so made runs beside that archive, and the updater refuses another.
+cases.IntegrityRecordForAnArchive = {
+  wine: true,
+  async run(context) {
+    const readme = fs.readFileSync(path.join(context.testkit, 'README.md'), 'utf8');
+    const recipe = /with the fuse on and the record for a given[\s\S]*?```js\n([\s\S]*?)```/.exec(readme);
+    assert.ok(recipe, 'the kit README gives no module for the record');
+    fs.writeFileSync(path.join(context.folder, 'record-archive.js'), recipe[1]);
+    const install = path.join(context.folder, 'Игра');
+    const resources = path.join(install, 'resources');
+    fs.mkdirSync(resources, { recursive: true });
+    const launcher = kitProgram(context, 'ZARVEN_LAUNCHER.exe', install);
+    kitProgram(context, 'launcher_helper.exe', install);
+    const fixtures = process.env.ZARVEN_FIXTURES;
+    fs.copyFileSync(path.join(fixtures, 'valid-small.asar'), path.join(resources, 'app.asar'));
+    fs.copyFileSync(path.join(fixtures, 'valid-full.asar'), path.join(resources, 'app.asar.update'));
+    const made = await run(process.execPath, ['-e',
+      'require("./record-archive.js").recordArchive(process.argv[1], process.argv[2])' +
+      '.catch((error) => { console.error(error); process.exit(1); })',
+      path.join(install, 'ZARVEN_LAUNCHER.exe'), path.join(resources, 'app.asar')],
+    { cwd: context.folder, env: { ...process.env, NODE_PATH: process.env.ZARVEN_ELECTRON_TOOLS } });
+    assert.strictEqual(made.status, 0, made.stderr);
+    const verdicts = path.join(context.folder, 'verdicts.txt');
+    const env = { ...process.env, STAND_IN_INTEGRITY_VERDICT: windowsPath(verdicts),
+      STAND_IN_LAUNCHER_ARGS: '--children 0' };
+    const running = spawn(launcher, [], { cwd: resources, env, stdio: 'ignore' });
+    const ended = new Promise((resolve) => running.once('exit', resolve));
+    for (let waited = 0; !fs.existsSync(verdicts) || fs.readFileSync(verdicts, 'utf8') === ''; waited += 100) {
+      assert.ok(waited < 30000 && running.exitCode === null, `the launcher did not check its archive (${running.exitCode})`);
+      await sleep(100);
+    }
+    assert.strictEqual(fs.readFileSync(verdicts, 'utf8').trim(), 'integrity passed');
+    fs.copyFileSync(context.tools.programs.updater, path.join(resources, 'updater.exe'));
+    const updaterPath = windowsProgram(context, path.join(resources, 'updater.exe'));
+    await context.tools.startUpdater({ resourcesFolder: resources, env, updaterPath });
+    const result = await context.tools.readUpdateOutcome({ resourcesFolder: resources, timeoutMs: 40000 });
+    assert.strictEqual(result.outcome, 'INTEGRITY_MISMATCH', result.lines.join('\n'));
+    await ended;
+  },
+};
+
 registerCases(cases);
