@@ -116,6 +116,29 @@ const cases = {
       (error) => error.code === 'NO_OUTCOME' && error.neverRan === true);
     assert.ok(Date.now() - began < 2000, `answered after ${Date.now() - began} ms`);
   },
+  // A launcher that is Node.js itself, as Electron's main process is: started
+  // again by the updater with no arguments, its code comes back through
+  // NODE_OPTIONS in the environment startUpdater gives.
+  NodeLauncherStartedAgain: async () => {
+    const { install, resources } = installFolder('valid-full.asar');
+    fs.copyFileSync(process.execPath, path.join(install, 'ZARVEN_LAUNCHER.exe'));
+    const relaunched = path.join(install, 'relaunched.txt');
+    const main = path.join(install, 'main.js');
+    fs.writeFileSync(main, `require('fs').writeFileSync(${JSON.stringify(relaunched)}, process.argv.length + ' ' +
+      require('path').basename(process.execPath)); process.exit(0);\n`);
+    // Inside NODE_OPTIONS' quotes a backslash escapes the next letter.
+    const env = { ...process.env, NODE_OPTIONS: `--require "${main.replace(/\\/g, '/')}"` };
+    const startedAt = Date.now();
+    await tools().startUpdater({ installFolder: install, env });
+    const result = await tools().readUpdateOutcome({ installFolder: install, startedAt, timeoutMs: 40000 });
+    assert.strictEqual(result.outcome, 'UPDATED', result.lines.join('\n'));
+    for (let waited = 0; !fs.existsSync(relaunched); waited += 100) {
+      assert.ok(waited < 30000, 'the launcher was not started again');
+      await sleep(100);
+    }
+    assert.strictEqual(fs.readFileSync(relaunched, 'utf8'), '1 ZARVEN_LAUNCHER.exe');
+    assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture('valid-full.asar'))));
+  },
   // A launcher's own spawn in the install folder rather than resources.
   StartedInTheInstallFolder: async () => {
     const { install, resources } = installFolder('valid-full.asar');
