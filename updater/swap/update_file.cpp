@@ -116,9 +116,8 @@ MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
   // lets a handle with attribute rights only cut it and set its size back,
   // and a Linux process ignores sharing. Compared after the flush, which can
   // take long, so that nothing done meanwhile goes unseen.
-  // The facts read through the handle; only their look at its name can fail
-  // as absent: the folder it lies in is gone (the install folder moved away),
-  // which no attempt mends.
+  // Only their look at its name can fail as absent: its folder is gone (the
+  // install folder moved away), which no further attempt mends.
   OpenFileFacts now;
   if (const std::uint32_t error = calls_.QueryFacts(path_, now); error != 0) {
     return Absent(error) ? MoveOutcome{MoveEnd::Replaced} : Failed(error);
