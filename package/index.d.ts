@@ -59,7 +59,10 @@ export declare class WebpassError extends Error {
   readonly stderr: string;
 }
 
-/** webpass's exit status when the loader found no steam_api64.dll (0xC0000135), as Node on Windows gives it and signed, as cmd prints it. */
+/**
+ * webpass's exit status when the loader found no steam_api64.dll (0xC0000135):
+ * unsigned as Node on Windows gives it, and signed as cmd prints it.
+ */
 export declare const WebpassExitCode: Readonly<{ DLL_NOT_FOUND: 3221225781; DLL_NOT_FOUND_SIGNED: -1073741515 }>;
 
 /** Settles once webpass has ended; never throws. Rejects with a WebpassError. */

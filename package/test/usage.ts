@@ -28,7 +28,8 @@ async function launcherStart(installFolder: string): Promise<string> {
 function report(error: unknown): string {
   if (error instanceof UpdaterError) return `${error.code} ${error.lines.length} ${error.neverRan ? 'never ran' : ''}`;
   if (error instanceof WebpassError) {
-    const missingDll = error.exitCode === WebpassExitCode.DLL_NOT_FOUND || error.exitCode === WebpassExitCode.DLL_NOT_FOUND_SIGNED;
+    const { DLL_NOT_FOUND, DLL_NOT_FOUND_SIGNED } = WebpassExitCode;
+    const missingDll = error.exitCode === DLL_NOT_FOUND || error.exitCode === DLL_NOT_FOUND_SIGNED;
     return `${error.code} ${error.exitCode ?? ''} ${missingDll} ${error.stderr}`;
   }
   return String(error);

@@ -35,11 +35,12 @@ const cases = {
 
 // Logs as the updater leaves them.
 const started = '=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n';
+const replacing = `${started}Replacing app.asar...\r\n`;
 const updaterLogs = {
   unreadable: `${started}Error: app.asar.update cannot be read (error 32)!\r\n`,
-  notReplaced: `${started}Replacing app.asar...\r\nFailed to replace app.asar after multiple attempts\r\n`,
-  renameNotChecked: `${started}Replacing app.asar...\r\nError: app.asar is not the checked update after the rename!\r\n`,
-  updated: `${started}Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\n=== Update completed successfully ===\r\n`,
+  notReplaced: `${replacing}Failed to replace app.asar after multiple attempts\r\n`,
+  renameNotChecked: `${replacing}Error: app.asar is not the checked update after the rename!\r\n`,
+  updated: `${replacing}Launching ZARVEN_LAUNCHER.exe...\r\n=== Update completed successfully ===\r\n`,
 };
 
 // An install folder for the example, whose resources\updater.exe is a script
@@ -54,7 +55,8 @@ function exampleLauncher(context) {
     '#!/bin/sh\nif [ -f note.json ]; then echo noted > updater-saw.txt; else echo not-noted > updater-saw.txt; fi\n',
     { mode: 0o755 });
   const settings = {
-    get: (key) => (key === 'update' && fs.existsSync(noteFile) ? JSON.parse(fs.readFileSync(noteFile, 'utf8')) : undefined),
+    get: (key) => (key === 'update' && fs.existsSync(noteFile)
+      ? JSON.parse(fs.readFileSync(noteFile, 'utf8')) : undefined),
     set: (key, value) => { assert.strictEqual(key, 'update'); fs.writeFileSync(noteFile, JSON.stringify(value)); },
     delete: (key) => { if (key === 'update') fs.rmSync(noteFile, { force: true }); },
   };

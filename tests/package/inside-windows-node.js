@@ -90,7 +90,8 @@ const cases = {
     const holder = await holdFile('app.asar.update', resources);
     try {
       await tools().startUpdater({ installFolder: install });
-      const result = await tools().readUpdateOutcome({ installFolder: install, startedAt: Date.now(), timeoutMs: 40000 });
+      const startedAt = Date.now();
+      const result = await tools().readUpdateOutcome({ installFolder: install, startedAt, timeoutMs: 40000 });
       assert.deepStrictEqual([result.outcome, result.systemError], ['UNREADABLE', 32], result.lines.join('\n'));
     } finally {
       holder.kill();

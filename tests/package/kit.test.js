@@ -179,7 +179,8 @@ cases.IntegrityRecordForAnArchive = {
     const running = spawn(launcher, [], { cwd: resources, env, stdio: 'ignore' });
     const ended = new Promise((resolve) => running.once('exit', resolve));
     for (let waited = 0; !fs.existsSync(verdicts) || fs.readFileSync(verdicts, 'utf8') === ''; waited += 100) {
-      assert.ok(waited < 30000 && running.exitCode === null, `the launcher did not check its archive (${running.exitCode})`);
+      assert.ok(waited < 30000 && running.exitCode === null,
+        `the launcher did not check its archive (status ${running.exitCode})`);
       await sleep(100);
     }
     assert.strictEqual(fs.readFileSync(verdicts, 'utf8').trim(), 'integrity passed');

@@ -36,9 +36,10 @@ for (const name of Object.keys(inside.cases)) {
   cases[`Inside${name}`] = {
     wine: true,
     async run(context) {
-      fs.copyFileSync(path.join(__dirname, 'inside-windows-node.js'), path.join(context.folder, 'inside-windows-node.js'));
+      const inner = 'inside-windows-node.js';
+      fs.copyFileSync(path.join(__dirname, inner), path.join(context.folder, inner));
       const run = await inWindowsNode(context,
-        ['--test', '--test-reporter=tap', `--test-name-pattern=^${name}$`, 'inside-windows-node.js'],
+        ['--test', '--test-reporter=tap', `--test-name-pattern=^${name}$`, inner],
         { ZARVEN_TESTKIT: windowsPath(context.testkit), ZARVEN_FIXTURES: windowsPath(context.fixtures) });
       const report = `${run.stdout}\n${run.stderr}`;
       assert.match(run.stdout, /^# pass 1$/m, report);
