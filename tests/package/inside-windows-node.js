@@ -3,8 +3,8 @@
 // in-windows-node.sh, with node's test runner:
 //   in-windows-node.sh node.exe --test --test-name-pattern='^<name>$' inside-windows-node.js
 // The file lies beside the installed package (node_modules). In the
-// environment, as Windows paths: ZARVEN_TESTKIT (the kit, unpacked) and
-// ZARVEN_FIXTURES (the update archives). The programs are started as they are,
+// environment, as Windows paths: ZARVEN_TESTKIT (the kit, unpacked),
+// ZARVEN_FIXTURES (the update archives) and ZARVEN_EXAMPLES (examples/). The programs are started as they are,
 // .exe files, with no Linux side reachable. windows-node.test.js runs each
 // case in a Wine prefix of its own and lists them from `cases` below.
 'use strict';
@@ -139,6 +139,31 @@ const cases = {
     }
     assert.strictEqual(fs.readFileSync(relaunched, 'utf8'), '1 ZARVEN_LAUNCHER.exe');
     assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture('valid-full.asar'))));
+  },
+  // The example's retry: an unreadable update the first time, so the updater
+  // is started again for it, and installed by that second run.
+  ExampleRetriesOnce: async () => {
+    const exampleFile = path.join(__dirname, 'updater-example.js');
+    fs.copyFileSync(path.join(process.env.ZARVEN_EXAMPLES, 'updater.js'), exampleFile);
+    const { afterUpdate } = require(exampleFile);
+    const { install, resources } = installFolder('valid-full.asar');
+    // The example starts the updater in the launcher's own environment.
+    process.env.STAND_IN_LAUNCHER_ARGS = RELAUNCHED.STAND_IN_LAUNCHER_ARGS;
+    fs.writeFileSync(path.join(resources, 'updater.log'),
+      '=== Updater started ===\r\nError: app.asar.update cannot be read (error 32)!\r\n');
+    const stored = new Map([['update', { startedAt: Date.now() - 60000, try: 1 }]]);
+    const settings = { get: (key) => stored.get(key), set: (key, value) => stored.set(key, value),
+      delete: (key) => stored.delete(key) };
+    let quits = 0;
+    const options = { installFolder: install, settings, log: () => {}, quit: () => { quits += 1; } };
+    const first = await afterUpdate(options);
+    assert.deepStrictEqual([first.outcome, first.step, quits, stored.get('update').try],
+      ['UNREADABLE', 'retry-once', 1, 2]);
+    const second = await afterUpdate(options);
+    assert.deepStrictEqual([second.outcome, second.step, quits, stored.has('update')], ['UPDATED', 'none', 1, false],
+      JSON.stringify(second.result && second.result.lines));
+    assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture('valid-full.asar'))));
+    await endRelaunchedLauncher(resources);
   },
   // A launcher's own spawn in the install folder rather than resources.
   StartedInTheInstallFolder: async () => {

@@ -40,7 +40,8 @@ for (const name of Object.keys(inside.cases)) {
       fs.copyFileSync(path.join(__dirname, inner), path.join(context.folder, inner));
       const run = await inWindowsNode(context,
         ['--test', '--test-reporter=tap', `--test-name-pattern=^${name}$`, inner],
-        { ZARVEN_TESTKIT: windowsPath(context.testkit), ZARVEN_FIXTURES: windowsPath(context.fixtures) });
+        { ZARVEN_TESTKIT: windowsPath(context.testkit), ZARVEN_FIXTURES: windowsPath(context.fixtures),
+          ZARVEN_EXAMPLES: windowsPath(process.env.ZARVEN_EXAMPLES) });
       const report = `${run.stdout}\n${run.stderr}`;
       assert.match(run.stdout, /^# pass 1$/m, report);
       assert.match(run.stdout, /^# fail 0$/m, report);
