@@ -47,12 +47,23 @@ export declare class WebpassError extends Error {
   readonly name: 'WebpassError';
   /** A result code; a code that a later webpass adds arrives as it is. */
   readonly code: WebpassErrorCode | (string & {});
-  /** The program's exit status, when it ended by itself with no result line. */
+  /**
+   * The program's exit status when it ended by itself: 0 with a result line
+   * (Steam's codes), `WebpassExitCode.DLL_NOT_FOUND` (or its signed form) from
+   * a Windows parent, 53 from a Linux parent under Wine, 101, ...; null when it
+   * never started (CANNOT_START) or was ended (TIMEOUT).
+   */
   readonly exitCode: number | null;
   readonly signal: string | null;
   /** webpass's standard error, for people reading logs. */
   readonly stderr: string;
 }
+
+/**
+ * webpass's exit status when the loader found no steam_api64.dll (0xC0000135):
+ * unsigned as Node on Windows gives it, and signed as cmd prints it.
+ */
+export declare const WebpassExitCode: Readonly<{ DLL_NOT_FOUND: 3221225781; DLL_NOT_FOUND_SIGNED: -1073741515 }>;
 
 /** Settles once webpass has ended; never throws. Rejects with a WebpassError. */
 export declare function getSteamTicket(options: GetSteamTicketOptions): Promise<SteamTicket>;
@@ -94,6 +105,12 @@ export type StartUpdaterOptions = UpdateFolder & {
 };
 
 export type ReadUpdateOutcomeOptions = UpdateFolder & {
+  /**
+   * Date.now() as noted when the updater was started. Given, no updater.log 5 s
+   * after it rejects with NO_OUTCOME at once (`neverRan`), and a log written
+   * since then in the install folder, above resources, is read.
+   */
+  startedAt?: number;
   /** How long to wait for a whole log; 30000 by default. */
   timeoutMs?: number;
   /** How often to look at the log meanwhile; 250 by default. */
@@ -119,6 +136,8 @@ export declare class UpdaterError extends Error {
   readonly code: UpdaterErrorCode;
   /** The log's lines so far. */
   readonly lines: string[];
+  /** NO_OUTCOME with no log at all, 5 s or more after `startedAt`: the updater never ran. */
+  readonly neverRan: boolean;
 }
 
 /** Starts the updater detached; resolves with its process id; rejects with CANNOT_START or ALREADY_RUNNING. */

@@ -4,7 +4,7 @@
 'use strict';
 
 const path = require('path');
-const { getSteamTicket, WebpassError } = require('./webpass');
+const { getSteamTicket, WebpassError, WebpassExitCode } = require('./webpass');
 const { Outcome, startUpdater, readUpdateOutcome, UpdaterError } = require('./updater');
 
 // The programs as this package holds them, for a build step that copies them
@@ -14,4 +14,6 @@ const programs = Object.freeze({
   webpass: path.join(__dirname, 'webpass.exe'),
 });
 
-module.exports = { getSteamTicket, WebpassError, Outcome, startUpdater, readUpdateOutcome, UpdaterError, programs };
+module.exports = {
+  getSteamTicket, WebpassError, WebpassExitCode, Outcome, startUpdater, readUpdateOutcome, UpdaterError, programs,
+};

@@ -2,12 +2,13 @@
 // what became of it. Node's own modules only.
 //
 // Before the update (app.asar.update fully written beside app.asar):
+//   // note in the launcher's settings that an update was started, and when
+//   const startedAt = Date.now();
 //   await startUpdater({ installFolder });
-//   // remember that an update was started (in the launcher's settings), then
 //   // quit: the updater stops every launcher process anyway
-// At the next start, when an update was started:
-//   const { outcome } = await readUpdateOutcome({ installFolder });
-//   // forget that an update was started; act on the outcome (README's table)
+// At the next start, when the note is there:
+//   const { outcome } = await readUpdateOutcome({ installFolder, startedAt });
+//   // clear the note; act on the outcome (README's table)
 'use strict';
 
 const { spawn } = require('child_process');
@@ -19,6 +20,11 @@ const table = require('./outcomes.json');
 
 const LOG = 'updater.log';
 const UPDATE = 'app.asar.update';
+// The updater opens its log first thing: none this long after its start is
+// an updater that never ran.
+const NEVER_RAN_AFTER_MS = 5000;
+// A file system's clock may lag the system's (FAT keeps 2 s steps).
+const FILE_TIME_SLACK_MS = 2000;
 
 // A line of the table: its text, or its detail's name and the text before
 // and after the detail (written "<code>" in the table, as in the guide).
@@ -58,7 +64,7 @@ const LAUNCH_FAILED = lineOf(table.lines.launchFailed);
 const INTEGRITY_UNCHECKED = lineOf(table.lines.integrityUnchecked);
 
 class UpdaterError extends Error {
-  constructor(code, message, lines = []) {
+  constructor(code, message, lines = [], { neverRan = false } = {}) {
     super(message);
     this.name = 'UpdaterError';
     // CANNOT_START: updater.exe could not be started, or the last log could
@@ -69,6 +75,9 @@ class UpdaterError extends Error {
     //   replaced, or was ended before it finished).
     this.code = code;
     this.lines = lines;  // the log's lines so far, for a report
+    // NO_OUTCOME with no log at all, long enough after `startedAt`: the
+    // updater never ran (not just "still running").
+    this.neverRan = neverRan;
   }
 }
 
@@ -137,11 +146,16 @@ function startUpdater({ updaterPath, resourcesFolder, installFolder, env = proce
 // or not yet there or not yet finished. Then a run that replaced the archive
 // and still waits on the shell's box about the launcher is LAUNCHER_BOX_OPEN;
 // anything else rejects with NO_OUTCOME.
-async function readUpdateOutcome({ resourcesFolder, installFolder, timeoutMs = 30000, pollMs = 250 } = {}) {
+//
+// startedAt: Date.now() as the launcher noted it when it started the updater.
+//   Given, no log at all 5 s after it rejects with NO_OUTCOME at once
+//   (neverRan), and a log written since then in the install folder (an
+//   updater started there, not in resources) is read: NOTHING_HERE.
+async function readUpdateOutcome({ resourcesFolder, installFolder, startedAt, timeoutMs = 30000, pollMs = 250 } = {}) {
   const resources = resourcesOf({ resourcesFolder, installFolder });
-  const logPath = path.join(resources, LOG);
   const deadline = Date.now() + timeoutMs;
   for (;;) {
+    const logPath = logOf(resources, startedAt);
     let lines = [];
     let why;
     let locked = false;
@@ -155,6 +169,10 @@ async function readUpdateOutcome({ resourcesFolder, installFolder, timeoutMs = 3
       if (!['ENOENT', 'EBUSY', 'EPERM', 'EACCES'].includes(error.code)) throw error;
       locked = error.code !== 'ENOENT';
       why = locked ? 'updater.log is still locked' : 'there is no updater.log';
+      if (!locked && startedAt !== undefined && Date.now() - startedAt >= NEVER_RAN_AFTER_MS) {
+        throw new UpdaterError('NO_OUTCOME', `the updater never ran: no ${logPath} ${Date.now() - startedAt} ms ` +
+          'after its start', [], { neverRan: true });
+      }
     }
     if (Date.now() >= deadline) {
       // Windows keeps the log locked while the box is open: there, the update
@@ -165,6 +183,20 @@ async function readUpdateOutcome({ resourcesFolder, installFolder, timeoutMs = 3
     }
     await new Promise((wake) => setTimeout(wake, pollMs));
   }
+}
+
+// This run's log: in the resources folder, else one written since the start
+// in the install folder above it.
+function logOf(resources, startedAt) {
+  const own = path.join(resources, LOG);
+  if (startedAt === undefined || fs.existsSync(own)) return own;
+  const above = path.join(path.dirname(resources), LOG);
+  try {
+    if (fs.statSync(above).mtimeMs >= startedAt - FILE_TIME_SLACK_MS) return above;
+  } catch (error) {
+    if (error.code !== 'ENOENT') throw error;
+  }
+  return own;
 }
 
 // The codes the lines so far give, with no outcome yet.

@@ -29,7 +29,9 @@ class WebpassError extends Error {
     super(message);
     this.name = 'WebpassError';
     this.code = code;
-    this.exitCode = exitCode;  // the program's exit status, when it ended by itself
+    // The program's exit status when it ended by itself: 0 with a result line
+    // (Steam's codes); null when it never started or was ended.
+    this.exitCode = exitCode;
     this.signal = signal;
     this.stderr = stderr;      // webpass's reasons, one line each
   }
@@ -37,8 +39,13 @@ class WebpassError extends Error {
 
 // webpass ends within about 40 s; the time above that is for a loaded machine.
 const DEFAULT_TIMEOUT_MS = 60000;
-// Windows' status for a program whose DLL was not found when it started.
-const DLL_NOT_FOUND = 0xC0000135;
+// Windows' status for a program whose DLL was not found when it started:
+// Node on Windows gives it unsigned, cmd and .NET signed.
+const WebpassExitCode = Object.freeze({
+  DLL_NOT_FOUND: 0xC0000135,
+  DLL_NOT_FOUND_SIGNED: 0xC0000135 | 0,
+});
+const DLL_NOT_FOUND_CODES = [WebpassExitCode.DLL_NOT_FOUND, WebpassExitCode.DLL_NOT_FOUND_SIGNED];
 
 // Starts webpass and settles once it has ended: resolves with
 // { ok: true, steamId, ticket, warnings }, rejects with a WebpassError. Never
@@ -107,9 +114,9 @@ function resultOf(webpassPath, timeoutMs, error, stdout, stderr) {
     throw new WebpassError(result.code, `no Steam ticket: ${result.code}${reason}`, { exitCode, stderr });
   }
   let ended = signal ? `was ended by ${signal}` : `ended with status ${exitCode}`;
-  if (exitCode === DLL_NOT_FOUND) ended += ' (steam_api64.dll not found)';
+  if (DLL_NOT_FOUND_CODES.includes(exitCode)) ended += ' (steam_api64.dll not found)';
   throw new WebpassError('NO_RESULT', `webpass ${ended} without a result line${reason}`,
     { exitCode, signal, stderr });
 }
 
-module.exports = { getSteamTicket, WebpassError };
+module.exports = { getSteamTicket, WebpassError, WebpassExitCode };

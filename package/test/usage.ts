@@ -2,7 +2,7 @@
 // that the compiler must refuse (each @ts-expect-error fails the check when
 // its line compiles).
 import {
-  Outcome, UpdaterError, WebpassError, getSteamTicket, programs, readUpdateOutcome, startUpdater,
+  Outcome, UpdaterError, WebpassError, WebpassExitCode, getSteamTicket, programs, readUpdateOutcome, startUpdater,
 } from 'zarven-tools';
 import type { UpdateResult } from 'zarven-tools';
 
@@ -10,7 +10,8 @@ async function launcherStart(installFolder: string): Promise<string> {
   const ticket = await getSteamTicket({ webpassPath: programs.webpass, appId: 480, env: { STEAM_IDENTITY: 'x' } });
   const hex: string = ticket.ticket;
   await startUpdater({ installFolder, env: { STAND_IN_LAUNCHER_ARGS: '--children 0' }, timeoutMs: 5000 });
-  const result: UpdateResult = await readUpdateOutcome({ installFolder, timeoutMs: 1000 });
+  const startedAt = Date.now();
+  const result: UpdateResult = await readUpdateOutcome({ installFolder, startedAt, timeoutMs: 1000 });
   switch (result.outcome) {
     case Outcome.UPDATED:
     case Outcome.ALREADY_IN_PLACE:
@@ -25,8 +26,12 @@ async function launcherStart(installFolder: string): Promise<string> {
 }
 
 function report(error: unknown): string {
-  if (error instanceof UpdaterError) return `${error.code} ${error.lines.length}`;
-  if (error instanceof WebpassError) return `${error.code} ${error.exitCode ?? ''} ${error.stderr}`;
+  if (error instanceof UpdaterError) return `${error.code} ${error.lines.length} ${error.neverRan ? 'never ran' : ''}`;
+  if (error instanceof WebpassError) {
+    const { DLL_NOT_FOUND, DLL_NOT_FOUND_SIGNED } = WebpassExitCode;
+    const missingDll = error.exitCode === DLL_NOT_FOUND || error.exitCode === DLL_NOT_FOUND_SIGNED;
+    return `${error.code} ${error.exitCode ?? ''} ${missingDll} ${error.stderr}`;
+  }
   return String(error);
 }
 
@@ -42,6 +47,8 @@ async function misuses(): Promise<void> {
   if (result.outcome === 'UPDATE_APPLIED') return;
   // @ts-expect-error: the outcome names cannot be changed
   Outcome.UPDATED = 'NO_UPDATE';
+  // @ts-expect-error: a time is a number, as Date.now() gives it
+  await readUpdateOutcome({ installFolder: 'a', startedAt: new Date() });
 }
 
 export { launcherStart, report, misuses };

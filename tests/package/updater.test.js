@@ -67,7 +67,7 @@ async function holdFile(context, file, ms, folder) {
     assert.ok(waited < 30000 && holder.exitCode === null, `hold_file did not hold ${file}: ${output}`);
     await sleep(50);
   }
-  return { ended };
+  return { ended, holder };
 }
 
 // Whole runs: what the module reads, and what the updater left in the folder.
@@ -401,6 +401,91 @@ cases.UpdaterThatCannotStart = {
     await assert.rejects(context.tools.startUpdater({ updaterPath, resourcesFolder: context.folder }),
       (error) => error instanceof context.tools.UpdaterError && error.code === 'CANNOT_START' &&
                  error.message.includes(updaterPath));
+  },
+};
+
+// With the start's time given, no log at all is an updater that never ran,
+// told at once; a log written since the start in the install folder (the
+// updater started there, not in resources) is this run's.
+const installLog = `${started}Error: neither app.asar nor app.asar.update is here, no process stopped!\r\n`;
+const startTimes = {
+  NeverRanIsToldAtOnce: { startedAgoMs: 10000, installLogAgoMs: null, answer: 'never ran', withinMs: 1500 },
+  JustStartedIsWaitedFor: { startedAgoMs: 0, installLogAgoMs: null, answer: 'no outcome', withinMs: null },
+  LogInTheInstallFolderIsRead: { startedAgoMs: 1000, installLogAgoMs: 0, answer: 'NOTHING_HERE', withinMs: 1500 },
+  OlderLogInTheInstallFolderIsNot: {
+    startedAgoMs: 10000, installLogAgoMs: 3600 * 1000, answer: 'never ran', withinMs: 1500,
+  },
+};
+for (const [name, times] of Object.entries(startTimes)) {
+  cases[name] = {
+    wine: false,
+    async run(context) {
+      const resources = path.join(context.folder, 'resources');
+      fs.mkdirSync(resources);
+      if (times.installLogAgoMs !== null) {
+        const log = path.join(context.folder, 'updater.log');
+        fs.writeFileSync(log, installLog);
+        const written = new Date(Date.now() - times.installLogAgoMs);
+        fs.utimesSync(log, written, written);
+      }
+      const began = Date.now();
+      const reading = context.tools.readUpdateOutcome({
+        installFolder: context.folder, startedAt: began - times.startedAgoMs, timeoutMs: 3000, pollMs: 100 });
+      if (times.answer === 'NOTHING_HERE') {
+        assert.strictEqual((await reading).outcome, 'NOTHING_HERE');
+      } else {
+        await assert.rejects(reading, (error) => error instanceof context.tools.UpdaterError &&
+          error.code === 'NO_OUTCOME' && error.neverRan === (times.answer === 'never ran'));
+      }
+      const took = Date.now() - began;
+      if (times.withinMs !== null) assert.ok(took < times.withinMs, `answered after ${took} ms`);
+      else assert.ok(took >= 3000, `answered after ${took} ms, before its time was up`);
+    },
+  };
+}
+// A launcher's own spawn in the install folder: the updater stops nothing and
+// says so there, and the next start reads it at once.
+cases.StartedInTheInstallFolder = {
+  wine: true,
+  async run(context) {
+    const { install, resources, updaterPath } = installFolder(context, 'valid-full.asar');
+    fs.rmSync(path.join(resources, 'updater.log'));
+    // Without a display its box fails at once and it exits.
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    const startedAt = Date.now();
+    const updater = spawn(updaterPath, [], { cwd: install, env, stdio: 'ignore' });
+    const status = await new Promise((resolve) => updater.once('exit', (code) => resolve(code)));
+    assert.strictEqual(status, 1);
+    const began = Date.now();
+    const result = await context.tools.readUpdateOutcome({ installFolder: install, startedAt });
+    assert.strictEqual(result.outcome, 'NOTHING_HERE', result.lines.join('\n'));
+    assert.ok(Date.now() - began < 1500, `answered after ${Date.now() - began} ms`);
+    assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture(context, 'valid-small.asar'))));
+  },
+};
+
+// The kit README's way to act once the updater holds the checked update:
+// app.asar held, the first failed attempt awaited, then a Linux write to the
+// update, which Windows' sharing does not stop.
+cases.ActOnceTheUpdateIsHeld = {
+  wine: true,
+  async run(context) {
+    const { resources, updaterPath } = installFolder(context, 'valid-full.asar');
+    const { ended, holder } = await holdFile(context, 'app.asar', 30000, resources);
+    await context.tools.startUpdater({ updaterPath, resourcesFolder: resources });
+    const log = path.join(resources, 'updater.log');
+    for (let waited = 0; !linesOf(log).some((line) => line.startsWith('Attempt 1 to replace app.asar failed'));
+      waited += 50) {
+      assert.ok(waited < 30000, `no failed attempt: ${linesOf(log).join('\n')}`);
+      await sleep(50);
+    }
+    fs.appendFileSync(path.join(resources, 'app.asar.update'), 'written while held');
+    holder.kill('SIGKILL');
+    await ended;
+    const result = await context.tools.readUpdateOutcome({ resourcesFolder: resources, timeoutMs: 40000 });
+    assert.strictEqual(result.outcome, 'CHANGED_AFTER_CHECK', result.lines.join('\n'));
+    assert.ok(read(path.join(resources, 'app.asar')).equals(read(fixture(context, 'valid-small.asar'))));
   },
 };
 

@@ -266,4 +266,24 @@ for (const [name, outcome] of Object.entries(steamOutcomes)) {
   };
 }
 
+// exitCode: the status of a run that ended by itself, with a result line or
+// not; null for one that never started or was ended.
+const exitCodes = {
+  ResultLineWithItsStatus: { body: 'echo \'{"ok":false,"code":"NOT_RUNNING"}\'', code: 'NOT_RUNNING', exitCode: 0 },
+  NoResultWithItsStatus: { body: 'echo "webpass: no SteamAppId" >&2; exit 101', code: 'NO_RESULT', exitCode: 101 },
+  EndedHasNone: { body: 'exec sleep 30', code: 'TIMEOUT', exitCode: null, timeoutMs: 300 },
+  NeverStartedHasNone: { body: null, code: 'CANNOT_START', exitCode: null },
+};
+for (const [name, run] of Object.entries(exitCodes)) {
+  cases[`ExitCode${name}`] = {
+    wine: false,
+    async run(context) {
+      const webpassPath = run.body === null ? path.join(context.folder, 'missing.exe') : scriptedWebpass(context, run.body);
+      const error = await rejectsWith(context, context.tools.getSteamTicket({ webpassPath, timeoutMs: run.timeoutMs }),
+        run.code, '');
+      assert.strictEqual(error.exitCode, run.exitCode);
+    },
+  };
+}
+
 registerCases(cases);

@@ -113,8 +113,8 @@ for guide_fault in "${guide_faults[@]}"; do
 done
 
 echo "== the test kit"
-kit_files="steam_api64.dll ZARVEN_LAUNCHER.exe launcher_helper.exe hold_file.exe under-wine.sh README.md LICENSE.txt NOTICES.txt VERSION.txt"
-check "the kit holds the stand-ins, the Wine wrapper, its guide, licences, name and checksums, in a fixed order" \
+kit_files="steam_api64.dll ZARVEN_LAUNCHER.exe launcher_helper.exe hold_file.exe under-wine.sh in-windows-node.sh README.md LICENSE.txt NOTICES.txt VERSION.txt"
+check "the kit holds the stand-ins, the Wine wrappers, its guide, licences, name and checksums, in a fixed order" \
   test "$(unzip -Z1 "$dist/$testkit_zip" | tr '\n' ' ')" = "$kit_files SHA256SUMS "
 unzip -q "$dist/$testkit_zip" -d "$zipped/testkit"
 check "the kit's SHA256SUMS lists its other files, and they match" \
@@ -128,12 +128,13 @@ check "the kit's stand-ins are the build's, its guide and wrapper the sources', 
            && cmp -s '$bin/hold_file.exe' '$zipped/testkit/hold_file.exe' \
            && cmp -s tests/stand-ins/kit/README.md '$zipped/testkit/README.md' \
            && cmp -s tests/stand-ins/kit/under-wine.sh '$zipped/testkit/under-wine.sh' \
+           && cmp -s tests/stand-ins/kit/in-windows-node.sh '$zipped/testkit/in-windows-node.sh' \
            && cmp -s '$dist/VERSION.txt' '$zipped/testkit/VERSION.txt' && cmp -s LICENSE '$zipped/testkit/LICENSE.txt'"
 check "the kit says it is for tests only, never to ship" grep -q 'For tests only. Never ship these files' "$zipped/testkit/README.md"
-check "every kit entry is dated at the commit ($expected_time), the wrapper executable, the rest read-write for its owner" \
-  bash -c "unzip -Z -T '$dist/$testkit_zip' | awk '/^-/ { want = \$8 == \"under-wine.sh\" ? \"-rwxr-xr-x\" : \"-rw-r--r--\"
+check "every kit entry is dated at the commit ($expected_time), the wrappers executable, the rest read-write for its owner" \
+  bash -c "unzip -Z -T '$dist/$testkit_zip' | awk '/^-/ { want = \$8 ~ /\\.sh\$/ ? \"-rwxr-xr-x\" : \"-rw-r--r--\"
                                                      if (\$1 != want || \$7 != \"$expected_time\") bad = 1; n++ }
-                                                END { exit bad || n != 10 }'"
+                                                END { exit bad || n != 11 }'"
 
 echo "== the npm package"
 package_files="updater.exe webpass.exe index.js updater.js outcomes.json webpass.js package.json index.d.ts LICENSE.txt NOTICES.txt VERSION.txt"

@@ -116,8 +116,12 @@ MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
   // lets a handle with attribute rights only cut it and set its size back,
   // and a Linux process ignores sharing. Compared after the flush, which can
   // take long, so that nothing done meanwhile goes unseen.
+  // Only their look at its name can fail as absent: its folder is gone (the
+  // install folder moved away), which no further attempt mends.
   OpenFileFacts now;
-  if (const std::uint32_t error = calls_.QueryFacts(path_, now); error != 0) return Failed(error);
+  if (const std::uint32_t error = calls_.QueryFacts(path_, now); error != 0) {
+    return Absent(error) ? MoveOutcome{MoveEnd::Replaced} : Failed(error);
+  }
   if (!SameContent(now, checked_)) return {MoveEnd::Changed};
   // Wine renames a file by the name it was opened under: a folder moved away,
   // or another file put under that name, would be renamed in its place.

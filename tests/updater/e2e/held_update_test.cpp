@@ -310,6 +310,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     kReplacedLine, [](const InstallFolder& install) { return MovedRoot(install) / L"resources"; },
                     L"app.asar.update", kOtherBytes},
+        // Gone with nothing in its place: refused at the next attempt, not
+        // tried until the attempts run out.
+        LaterChange{"InstallFolderMovedAwayByAWindowsProgram",
+                    [](const InstallFolder& install) {
+                      return MoveFileExW(install.Root().c_str(), MovedRoot(install).c_str(), 0) != FALSE;
+                    },
+                    kReplacedLine, [](const InstallFolder& install) { return MovedRoot(install) / L"resources"; },
+                    L"app.asar.update"},
+        LaterChange{"FolderMovedAwayByALinuxProcess",
+                    [](const InstallFolder& install) { return RunOnLinux(install.Root(), "mv resources moved"); },
+                    kReplacedLine, [](const InstallFolder& install) { return install.Root() / L"moved"; },
+                    L"app.asar.update"},
         LaterChange{"FolderSwappedByALinuxProcess",
                     [](const InstallFolder& install) {
                       return RunOnLinux(install.Root(),

@@ -315,6 +315,15 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
        Then(Then(kVerified, {L"query attributes app.asar", L"rename to app.asar"}), kAttempt)},
       {"flush failed", {.flushes = {1784, 0}}, {Failed(1784), kMoved}, Then({L"flush"}, kAttempt)},
       {"facts unknown", {.laterFactsError = 6}, {Failed(6)}, {L"flush", kQueryFacts}},
+      // The name's folder moved away, or the install folder above it.
+      {"its folder moved away",
+       {.laterFactsError = kErrorFileNotFound},
+       {{MoveEnd::Replaced}},
+       {L"flush", kQueryFacts}},
+      {"the install folder moved away",
+       {.laterFactsError = kErrorPathNotFound},
+       {{MoveEnd::Replaced}},
+       {L"flush", kQueryFacts}},
       // Nothing written since the check can be trusted: not renamed.
       {"cut after the check", {.laterFacts = Later(100, 2000, 2000)}, {{MoveEnd::Changed}}, {L"flush", kQueryFacts}},
       {"grown after the check",
