@@ -38,16 +38,20 @@ UpdateFileStatus OpenAndCheck(UpdateSystem& system) {
   return opened.state == UpdateFileState::Usable ? system.CheckUpdate() : opened;
 }
 
-// A scanner or a sync tool that holds a fresh download gets the attempts a
-// holder of app.asar gets; Ctrl+C gives up those left.
-UpdateFileStatus OpenAndCheckOnceLetGo(UpdateSystem& system) {
-  UpdateFileStatus update = OpenAndCheck(system);
-  for (int attempt = 2; attempt <= kReplaceAttempts && HeldByAnotherProgram(update) && !g_shouldExit.load();
-       ++attempt) {
+// A scanner or a sync tool that holds a fresh download, or the launcher's
+// executable, gets the attempts a holder of app.asar gets; Ctrl+C gives up
+// those left. `first` is the first attempt's answer.
+template <typename Answer, typename Attempt, typename Held>
+Answer OnceLetGo(UpdateSystem& system, Answer first, Attempt attempt, Held held) {
+  for (int again = 2; again <= kReplaceAttempts && held(first) && !g_shouldExit.load(); ++again) {
     system.Pause(kPauseAfterFailedReplace);
-    update = OpenAndCheck(system);
+    first = attempt();
   }
-  return update;
+  return first;
+}
+
+UpdateFileStatus OpenAndCheckOnceLetGo(UpdateSystem& system) {
+  return OnceLetGo(system, OpenAndCheck(system), [&] { return OpenAndCheck(system); }, HeldByAnotherProgram);
 }
 
 struct Inspection {
@@ -72,7 +76,10 @@ Inspection InspectUpdateWhileSettling(UpdateSystem& system) {
   if (const auto left = std::chrono::ceil<std::chrono::milliseconds>(settled - system.Now()); left > 0ms) {
     system.Pause(left);
   }
-  return held ? checked : AskLauncherOfUsable(system, OpenAndCheckOnceLetGo(system));
+  Inspection inspected = held ? checked : AskLauncherOfUsable(system, OpenAndCheckOnceLetGo(system));
+  inspected.launcher = OnceLetGo(
+      system, inspected.launcher, [&] { return system.CheckLauncherIntegrity(kLauncher); }, HeldOrReplaced);
+  return inspected;
 }
 
 void LogStopReport(UpdateSystem& system, const StopReport& report) {
@@ -135,9 +142,11 @@ int Run(UpdateSystem& system) {
     return Fail(system, "Error: the launcher would not run app.asar.update (its asar integrity does not match)!\n",
                 L"Обновление не подходит к этой версии лаунчера");
   }
+  // Unread, it may be one that would end on the update: the user tries again later.
   if (launcher.error != 0) {
-    system.WriteLog(
-        LogLine({"Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error ", launcher.error, ")\n"}));
+    return Fail(system, LogLine({"Error: ZARVEN_LAUNCHER.exe cannot be read to check the update (error ",
+                                 launcher.error, ")!\n"}),
+                L"Не удалось прочитать ZARVEN_LAUNCHER.exe, повторите обновление позже");
   }
 
   system.WriteLog("Replacing app.asar...\n");
@@ -158,6 +167,11 @@ int Run(UpdateSystem& system) {
                   L"Не удалось заменить app.asar");
   }
 
+  // The shell would start a file that was never judged.
+  if (!system.IsCheckedLauncher(kLauncher)) {
+    return Fail(system, "Error: ZARVEN_LAUNCHER.exe was replaced after it was checked, it is not started!\n",
+                L"Лаунчер был заменён во время обновления, запустите его заново");
+  }
   system.WriteLog("Launching ZARVEN_LAUNCHER.exe...\n");
   if (const auto error = system.OpenWithShell(kLauncher)) {
     system.WriteLog(LogLine({"Failed to launch launcher: ", *error, "\n"}));

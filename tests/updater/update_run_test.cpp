@@ -61,13 +61,13 @@ Calls Replacement(int failed, const Calls& then) {
   return calls;
 }
 
-const Calls kReplacedAndRelaunched = {L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
+const Calls kReplacedAndRelaunched = {L"move update over app.asar", L"is checked launcher ..\\ZARVEN_LAUNCHER.exe", L"log Launching ZARVEN_LAUNCHER.exe...\n",
                                       L"open ..\\ZARVEN_LAUNCHER.exe", L"log === Update completed successfully ===\n",
                                       L"close log"};
 // Replaced at once, but the shell could not start the launcher: its code is logged.
 Calls ReplacedButNotRelaunched(const std::wstring& code) {
   return Join({kCheckedWhileSettling,
-               Replacement(0, {L"move update over app.asar", L"log Launching ZARVEN_LAUNCHER.exe...\n",
+               Replacement(0, {L"move update over app.asar", L"is checked launcher ..\\ZARVEN_LAUNCHER.exe", L"log Launching ZARVEN_LAUNCHER.exe...\n",
                                L"open ..\\ZARVEN_LAUNCHER.exe", L"log Failed to launch launcher: " + code + L"\n",
                                L"log === Update completed successfully ===\n", L"close log"})});
 }
@@ -85,6 +85,15 @@ Calls CannotBeRead(std::uint32_t error) {
 const Calls kLauncherWouldNotRun = {
     L"release update", L"log Error: the launcher would not run app.asar.update (its asar integrity does not match)!\n",
     L"close log", L"box Обновление не подходит к этой версии лаунчера"};
+
+// Held, cut short or not an image the loader would map: nothing was judged.
+Calls LauncherCannotBeRead(std::uint32_t error) {
+  return {L"release update",
+          L"log Error: ZARVEN_LAUNCHER.exe cannot be read to check the update (error " + std::to_wstring(error) + L")!\n",
+          L"close log", L"box Не удалось прочитать ZARVEN_LAUNCHER.exe, повторите обновление позже"};
+}
+// Held by another program: one more attempt, after the pause.
+const Calls kLauncherCheckedAgainAfterAPause = {L"pause 500 ms", L"check launcher ..\\ZARVEN_LAUNCHER.exe"};
 
 const Calls kChanged = {L"release update", L"log Error: app.asar.update changed after it was checked!\n", L"close log",
                         L"box Файл обновления повреждён"};
@@ -206,14 +215,42 @@ const RunCase kRuns[] = {
      .script = {.launcher = {.decision = IntegrityDecision::Install}},
      .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
-    // Whether the launcher checks is then unknown: the run goes on as it did
-    // before launchers checked, with the code logged.
-    {.name = "LauncherExecutableUnreadable",
-     .script = {.launcher = {.error = 32}},
-     .tail = Join({kCheckedWhileSettling,
-                   {L"log Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error 32)\n"},
+    // Whether the launcher would run the update is then unknown: the old
+    // archive stays, and the user tries again later.
+    {.name = "LauncherExecutableCutShort",
+     .script = {.launcher = {.error = 38}},
+     .tail = Join({kCheckedWhileSettling, LauncherCannotBeRead(38)}),
+     .exitStatus = 1},
+    // Held past the pause, it gets the update's five attempts, 500 ms apart.
+    {.name = "LauncherHeldThroughEveryAttempt",
+     .script = {.launcherHeldChecks = 5},
+     .tail = Join({kCheckedWhileSettling, kLauncherCheckedAgainAfterAPause, kLauncherCheckedAgainAfterAPause,
+                   kLauncherCheckedAgainAfterAPause, kLauncherCheckedAgainAfterAPause, LauncherCannotBeRead(32)}),
+     .exitStatus = 1},
+    {.name = "LauncherLetGoOfAtTheThirdAttempt",
+     .script = {.launcherHeldChecks = 2},
+     .tail = Join({kCheckedWhileSettling, kLauncherCheckedAgainAfterAPause, kLauncherCheckedAgainAfterAPause,
                    Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
+    {.name = "LauncherLetGoOfThenRefusesTheUpdate",
+     .script = {.launcher = {.decision = IntegrityDecision::Refuse}, .launcherHeldChecks = 1},
+     .tail = Join({kCheckedWhileSettling, kLauncherCheckedAgainAfterAPause, kLauncherWouldNotRun}),
+     .exitStatus = 1},
+    {.name = "CtrlCWhileTheLauncherIsHeld",
+     .script = {.launcherHeldChecks = 5},
+     .tail = Join({kCheckedWhileSettling, LauncherCannotBeRead(32)}),
+     .exitStatus = 1,
+     .ctrlCBeforeTheRun = true},
+    // The shell would start what was never judged.
+    {.name = "LauncherReplacedBeforeTheRelaunch",
+     .script = {.launcherReplaced = true},
+     .tail = Join({kCheckedWhileSettling,
+                   Replacement(0, {L"move update over app.asar", L"is checked launcher ..\\ZARVEN_LAUNCHER.exe",
+                                   L"release update",
+                                   L"log Error: ZARVEN_LAUNCHER.exe was replaced after it was checked, it is not "
+                                   L"started!\n",
+                                   L"close log", L"box Лаунчер был заменён во время обновления, запустите его заново"})}),
+     .exitStatus = 1},
     {.name = "ExceptionWhileCheckingTheLauncher",
      .script = {.throwDuring = L"check launcher"},
      .tail = Join({{L"open update app.asar.update", L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
@@ -258,7 +295,7 @@ const RunCase kRuns[] = {
      .tail = Join({kCheckedWhileSettling,
                    Replacement(0, {L"move update over app.asar",
                                    L"log app.asar.update is app.asar itself: its name was removed\n",
-                                   L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
+                                   L"is checked launcher ..\\ZARVEN_LAUNCHER.exe", L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
                                    L"log === Update completed successfully ===\n", L"close log"})}),
      .exitStatus = 0},
     // Another file under its name, or its folder moved away: not tried again.
