@@ -29,6 +29,8 @@ const NEXT_STEP = {
   [Outcome.UPDATE_IS_LINK]: 'download-again',
   [Outcome.INTEGRITY_MISMATCH]: 'tell-user',
   [Outcome.UNREADABLE]: 'retry-once',
+  [Outcome.LAUNCHER_UNREADABLE]: 'retry-once',
+  [Outcome.LAUNCHER_REPLACED]: 'tell-user',
   [Outcome.NOT_REPLACED]: 'retry-once',
   [Outcome.RENAME_NOT_CHECKED]: 'retry-once',
   [Outcome.EXCEPTION]: 'retry-once',

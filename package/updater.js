@@ -31,6 +31,8 @@ const Outcome = Object.freeze({
   UPDATE_IS_LINK: 'UPDATE_IS_LINK',
   INTEGRITY_MISMATCH: 'INTEGRITY_MISMATCH',
   UNREADABLE: 'UNREADABLE',
+  LAUNCHER_UNREADABLE: 'LAUNCHER_UNREADABLE',
+  LAUNCHER_REPLACED: 'LAUNCHER_REPLACED',
   NOT_REPLACED: 'NOT_REPLACED',
   RENAME_NOT_CHECKED: 'RENAME_NOT_CHECKED',
   EXCEPTION: 'EXCEPTION',
@@ -49,6 +51,9 @@ const FINAL_LINES = [
   { outcome: Outcome.INTEGRITY_MISMATCH,
     line: 'Error: the launcher would not run app.asar.update (its asar integrity does not match)!' },
   { outcome: Outcome.UNREADABLE, prefix: 'Error: app.asar.update cannot be read' },
+  { outcome: Outcome.LAUNCHER_UNREADABLE, prefix: 'Error: ZARVEN_LAUNCHER.exe cannot be read to check the update' },
+  { outcome: Outcome.LAUNCHER_REPLACED,
+    line: 'Error: ZARVEN_LAUNCHER.exe was replaced after it was checked, it is not started!' },
   { outcome: Outcome.NOT_REPLACED, line: 'Failed to replace app.asar after multiple attempts' },
   { outcome: Outcome.RENAME_NOT_CHECKED, line: 'Error: app.asar is not the checked update after the rename!' },
   { outcome: Outcome.EXCEPTION, prefix: 'Error: the update stopped on an unexpected exception' },
@@ -132,7 +137,7 @@ function startUpdater({ updaterPath, resourcesFolder, installFolder, env = proce
 // outcome: one of Outcome;
 // launcherStartError: the system error code of a launcher that did not start
 //   again (null when it started);
-// systemError: the code an outcome's line gives (UNREADABLE), else null;
+// systemError: the code an outcome's line gives (UNREADABLE, LAUNCHER_UNREADABLE), else null;
 // integrityCheckError: the code with which ZARVEN_LAUNCHER.exe could not be
 //   read to check the archive's integrity (the run went on), else null.
 // Waits, up to timeoutMs, while the log is locked (the updater still runs)

@@ -123,6 +123,15 @@ const logs = {
     text: `${started}Error: the launcher would not run app.asar.update (its asar integrity does not match)!\r\n`,
     expected: { ...noCodes, outcome: 'INTEGRITY_MISMATCH' },
   },
+  LauncherHeldThroughTheAttempts: {
+    text: `${started}Killing ZARVEN_LAUNCHER.exe...\r\n` +
+      'Error: ZARVEN_LAUNCHER.exe cannot be read to check the update (error 32)!\r\n',
+    expected: { ...noCodes, outcome: 'LAUNCHER_UNREADABLE', systemError: 32 },
+  },
+  LauncherReplacedBeforeItsStart: {
+    text: `${replaced}Error: ZARVEN_LAUNCHER.exe was replaced after it was checked, it is not started!\r\n`,
+    expected: { ...noCodes, outcome: 'LAUNCHER_REPLACED' },
+  },
   LauncherUnreadableForTheIntegrityCheck: {
     text: `${replaced}Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error 5)\r\n` +
       'Launching ZARVEN_LAUNCHER.exe...\r\n=== Update completed successfully ===\r\n',
