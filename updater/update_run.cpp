@@ -51,7 +51,8 @@ Answer OnceLetGo(UpdateSystem& system, Answer first, Attempt attempt, Held held)
 }
 
 UpdateFileStatus OpenAndCheckOnceLetGo(UpdateSystem& system) {
-  return OnceLetGo(system, OpenAndCheck(system), [&] { return OpenAndCheck(system); }, HeldByAnotherProgram);
+  return OnceLetGo(
+      system, OpenAndCheck(system), [&] { return OpenAndCheck(system); }, HeldByAnotherProgram);
 }
 
 struct Inspection {
@@ -144,9 +145,10 @@ int Run(UpdateSystem& system) {
   }
   // Unread, it may be one that would end on the update: the user tries again later.
   if (launcher.error != 0) {
-    return Fail(system, LogLine({"Error: ZARVEN_LAUNCHER.exe cannot be read to check the update (error ",
-                                 launcher.error, ")!\n"}),
-                L"Не удалось прочитать ZARVEN_LAUNCHER.exe, повторите обновление позже");
+    return Fail(
+        system,
+        LogLine({"Error: ZARVEN_LAUNCHER.exe cannot be read to check the update (error ", launcher.error, ")!\n"}),
+        L"Не удалось прочитать ZARVEN_LAUNCHER.exe, повторите обновление позже");
   }
 
   system.WriteLog("Replacing app.asar...\n");

@@ -61,14 +61,18 @@ Calls Replacement(int failed, const Calls& then) {
   return calls;
 }
 
-const Calls kReplacedAndRelaunched = {L"move update over app.asar", L"is checked launcher ..\\ZARVEN_LAUNCHER.exe", L"log Launching ZARVEN_LAUNCHER.exe...\n",
-                                      L"open ..\\ZARVEN_LAUNCHER.exe", L"log === Update completed successfully ===\n",
+const Calls kReplacedAndRelaunched = {L"move update over app.asar",
+                                      L"is checked launcher ..\\ZARVEN_LAUNCHER.exe",
+                                      L"log Launching ZARVEN_LAUNCHER.exe...\n",
+                                      L"open ..\\ZARVEN_LAUNCHER.exe",
+                                      L"log === Update completed successfully ===\n",
                                       L"close log"};
 // Replaced at once, but the shell could not start the launcher: its code is logged.
 Calls ReplacedButNotRelaunched(const std::wstring& code) {
   return Join({kCheckedWhileSettling,
-               Replacement(0, {L"move update over app.asar", L"is checked launcher ..\\ZARVEN_LAUNCHER.exe", L"log Launching ZARVEN_LAUNCHER.exe...\n",
-                               L"open ..\\ZARVEN_LAUNCHER.exe", L"log Failed to launch launcher: " + code + L"\n",
+               Replacement(0, {L"move update over app.asar", L"is checked launcher ..\\ZARVEN_LAUNCHER.exe",
+                               L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
+                               L"log Failed to launch launcher: " + code + L"\n",
                                L"log === Update completed successfully ===\n", L"close log"})});
 }
 const Calls kReplacementFailure = {L"release update", L"log Failed to replace app.asar after multiple attempts\n",
@@ -88,9 +92,10 @@ const Calls kLauncherWouldNotRun = {
 
 // Held, cut short or not an image the loader would map: nothing was judged.
 Calls LauncherCannotBeRead(std::uint32_t error) {
-  return {L"release update",
-          L"log Error: ZARVEN_LAUNCHER.exe cannot be read to check the update (error " + std::to_wstring(error) + L")!\n",
-          L"close log", L"box Не удалось прочитать ZARVEN_LAUNCHER.exe, повторите обновление позже"};
+  return {
+      L"release update",
+      L"log Error: ZARVEN_LAUNCHER.exe cannot be read to check the update (error " + std::to_wstring(error) + L")!\n",
+      L"close log", L"box Не удалось прочитать ZARVEN_LAUNCHER.exe, повторите обновление позже"};
 }
 // Held by another program: one more attempt, after the pause.
 const Calls kLauncherCheckedAgainAfterAPause = {L"pause 500 ms", L"check launcher ..\\ZARVEN_LAUNCHER.exe"};
@@ -146,12 +151,14 @@ const RunCase kRuns[] = {
     // A download that finishes while the ended processes let go is used.
     {.name = "UpdateAppearedDuringThePause",
      .script = {.open = kMissing, .openAgain = UpdateFileStatus{}},
-     .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+     .tail = Join({kOpenedAgainAfterThePause,
+                   {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
                    Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "UpdateLetGoOfDuringThePause",
      .script = {.open = kHeldForWriting, .openAgain = UpdateFileStatus{}},
-     .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+     .tail = Join({kOpenedAgainAfterThePause,
+                   {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
                    Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     // Held past the pause, it gets the five attempts app.asar gets, 500 ms apart.
@@ -208,7 +215,8 @@ const RunCase kRuns[] = {
      .exitStatus = 1},
     {.name = "LauncherWouldNotRunTheUpdateThatAppearedDuringThePause",
      .script = {.open = kMissing, .openAgain = UpdateFileStatus{}, .launcher = {.decision = IntegrityDecision::Refuse}},
-     .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+     .tail = Join({kOpenedAgainAfterThePause,
+                   {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
                    kLauncherWouldNotRun}),
      .exitStatus = 1},
     {.name = "LauncherChecksAndWouldRunTheUpdate",
@@ -244,12 +252,13 @@ const RunCase kRuns[] = {
     // The shell would start what was never judged.
     {.name = "LauncherReplacedBeforeTheRelaunch",
      .script = {.launcherReplaced = true},
-     .tail = Join({kCheckedWhileSettling,
-                   Replacement(0, {L"move update over app.asar", L"is checked launcher ..\\ZARVEN_LAUNCHER.exe",
-                                   L"release update",
-                                   L"log Error: ZARVEN_LAUNCHER.exe was replaced after it was checked, it is not "
-                                   L"started!\n",
-                                   L"close log", L"box Лаунчер был заменён во время обновления, запустите его заново"})}),
+     .tail =
+         Join({kCheckedWhileSettling,
+               Replacement(
+                   0, {L"move update over app.asar", L"is checked launcher ..\\ZARVEN_LAUNCHER.exe", L"release update",
+                       L"log Error: ZARVEN_LAUNCHER.exe was replaced after it was checked, it is not "
+                       L"started!\n",
+                       L"close log", L"box Лаунчер был заменён во время обновления, запустите его заново"})}),
      .exitStatus = 1},
     {.name = "ExceptionWhileCheckingTheLauncher",
      .script = {.throwDuring = L"check launcher"},
@@ -292,11 +301,12 @@ const RunCase kRuns[] = {
     // A hard link to app.asar: only its name goes, and the launcher starts as after a replace.
     {.name = "UpdateIsAlreadyTheArchive",
      .script = {.moveEnd = MoveEnd::AlreadyInPlace},
-     .tail = Join({kCheckedWhileSettling,
-                   Replacement(0, {L"move update over app.asar",
-                                   L"log app.asar.update is app.asar itself: its name was removed\n",
-                                   L"is checked launcher ..\\ZARVEN_LAUNCHER.exe", L"log Launching ZARVEN_LAUNCHER.exe...\n", L"open ..\\ZARVEN_LAUNCHER.exe",
-                                   L"log === Update completed successfully ===\n", L"close log"})}),
+     .tail = Join(
+         {kCheckedWhileSettling,
+          Replacement(
+              0, {L"move update over app.asar", L"log app.asar.update is app.asar itself: its name was removed\n",
+                  L"is checked launcher ..\\ZARVEN_LAUNCHER.exe", L"log Launching ZARVEN_LAUNCHER.exe...\n",
+                  L"open ..\\ZARVEN_LAUNCHER.exe", L"log === Update completed successfully ===\n", L"close log"})}),
      .exitStatus = 0},
     // Another file under its name, or its folder moved away: not tried again.
     {.name = "UpdateReplacedAfterAFailedAttempt",

@@ -188,8 +188,7 @@ std::uint32_t ReadImageResource(LauncherFileCalls& file, const ExecutableImage& 
   std::uint64_t offset = 0;
   if (const std::uint32_t error = FileOffsetOf(image, Le32(entry, 0), size, offset)) return error;
   std::string bytes(size, '\0');
-  if (const std::uint32_t error =
-          file.ReadAt(offset, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()})) {
+  if (const std::uint32_t error = file.ReadAt(offset, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()})) {
     return error;
   }
   data = std::move(bytes);

@@ -15,8 +15,8 @@ static_assert(kLauncherErrorFileInvalid == ERROR_FILE_INVALID);
 // A scanner, a backup or a sync tool that holds the executable and shares it
 // must not stop the check; one that shares nothing gets the run's attempts.
 std::uint32_t WindowsLauncherFileCalls::Open(const std::wstring& path) {
-  file_.Reset(createFile_(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  file_.Reset(createFile_(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return file_ ? 0 : GetLastError();
 }
 

@@ -27,7 +27,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
-const std::string kMismatch = "Error: the launcher would not run app.asar.update (its asar integrity does not match)!\r\n";
+const std::string kMismatch =
+    "Error: the launcher would not run app.asar.update (its asar integrity does not match)!\r\n";
 constexpr wchar_t kMismatchBox[] = L"Обновление не подходит к этой версии лаунчера";
 std::string Unreadable(DWORD error) {
   return "Error: ZARVEN_LAUNCHER.exe cannot be read to check the update (error " + std::to_string(error) + ")!\r\n";
@@ -173,8 +174,8 @@ TEST_F(IntegrityRunTest, HolderSharingEverythingIsNoObstacle) {
 
   EXPECT_EQ(outcome.exitCode, 0u);
   const std::string log = install_.Read(L"updater.log").value_or("");
-  EXPECT_TRUE(log.starts_with(kStartLines +
-                              "Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\nFailed to launch launcher: "))
+  EXPECT_TRUE(log.starts_with(
+      kStartLines + "Replacing app.asar...\r\nLaunching ZARVEN_LAUNCHER.exe...\r\nFailed to launch launcher: "))
       << log;
   EXPECT_TRUE(log.ends_with("\r\n=== Update completed successfully ===\r\n")) << log;
   EXPECT_EQ(install_.Read(L"app.asar"), update_);

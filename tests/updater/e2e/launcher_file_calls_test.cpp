@@ -76,7 +76,8 @@ struct HolderCase {
 };
 
 const HolderCase kHolders[] = {
-    {"ReadingAndWritingSharingEverything", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
+    {"ReadingAndWritingSharingEverything", GENERIC_READ | GENERIC_WRITE,
+     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
     {"WritingSharingReadingAndWriting", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0},
     {"DeletingSharingEverything", DELETE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
     {"ReadingSharingReading", GENERIC_READ, FILE_SHARE_READ, 0},

@@ -65,12 +65,12 @@ const ImageCase kImages[] = {
     {"NoWire", Build({.data = kCode, .resource = kOtherRecord}).bytes, kNotChecked},
     // With the fuse on and no record Electron never starts.
     {"FuseOnNoResources", Build({.data = kOn}).bytes, kRefuse},
-    {"FuseOnRecordOfMixedCaseType", Build({.data = kOn, .resource = Resource{.type = u"Integrity", .data = kRecord.data}}).bytes,
-     kRefuse},
-    {"FuseOnRecordOfAnotherName", Build({.data = kOn, .resource = Resource{.name = u"ELECTRONASAR2", .data = kRecord.data}}).bytes,
-     kRefuse},
-    {"FuseOnRecordInNoLanguage", Build({.data = kOn, .resource = Resource{.data = kRecord.data, .hasLanguage = false}}).bytes,
-     kRefuse},
+    {"FuseOnRecordOfMixedCaseType",
+     Build({.data = kOn, .resource = Resource{.type = u"Integrity", .data = kRecord.data}}).bytes, kRefuse},
+    {"FuseOnRecordOfAnotherName",
+     Build({.data = kOn, .resource = Resource{.name = u"ELECTRONASAR2", .data = kRecord.data}}).bytes, kRefuse},
+    {"FuseOnRecordInNoLanguage",
+     Build({.data = kOn, .resource = Resource{.data = kRecord.data, .hasLanguage = false}}).bytes, kRefuse},
     // Appended data is never loaded: a wire there is not the one Electron reads.
     {"FuseOffInTheImageOnAfterIt",
      Build({.data = kOff, .resource = kOtherRecord, .appended = kCode + Wire(true)}).bytes, kNotChecked},
@@ -96,12 +96,14 @@ const ImageCase kImages[] = {
     {"SectionTableCutShort", Build({.data = kOn, .resource = kRecord}).bytes.substr(0, 64 + 24 + 240 + 60), kBadImage},
     {"MoreSectionsThanTheHeadersHold", WithSectionCount(Build({.data = kOn, .resource = kRecord}).bytes, '\x70'),
      kBadImage},
-    {"SectionDataPastTheEnd", [] {
+    {"SectionDataPastTheEnd",
+     [] {
        const auto built = Build({.data = kOn, .resource = kRecord});
        return built.bytes.substr(0, built.bytes.size() - 1);
      }(),
      kBadImage},
-    {"UnknownOptionalHeader", [] {
+    {"UnknownOptionalHeader",
+     [] {
        std::string bytes = Build({.data = kOn, .resource = kRecord}).bytes;
        bytes[64 + 24] = 0x0c;
        return bytes;
@@ -110,8 +112,9 @@ const ImageCase kImages[] = {
     {"RecordSizeOutsideTheImage",
      Build({.data = kOn, .resource = Resource{.data = kRecord.data, .dataSize = 0x7fffffff}}).bytes, kBadImage},
     {"RecordOneByteLongerThanItsSection",
-     Build({.data = kOn,
-            .resource = Resource{.data = kRecord.data, .dataSize = static_cast<std::uint32_t>(kRecord.data.size() + 1)}})
+     Build(
+         {.data = kOn,
+          .resource = Resource{.data = kRecord.data, .dataSize = static_cast<std::uint32_t>(kRecord.data.size() + 1)}})
          .bytes,
      kBadImage},
     {"RecordAtAnAddressOfNoSection",
@@ -162,7 +165,8 @@ const FileCase kFiles[] = {
     {"DeniedAccess", With([](MemoryFile& file) { file.openError = 5; }), {.error = 5}},
     // Cut from another system while it is read: the size read first no longer holds.
     {"CutShortInTheHeaders", With([](MemoryFile& file) { file.cutAt = 100; }), {.error = kLauncherErrorHandleEof}},
-    {"CutShortInTheScan", With([](MemoryFile& file) { file.cutAt = Build({.data = kOn, .resource = kRecord}).imageEnd - 1; }),
+    {"CutShortInTheScan",
+     With([](MemoryFile& file) { file.cutAt = Build({.data = kOn, .resource = kRecord}).imageEnd - 1; }),
      {.error = kLauncherErrorHandleEof}},
     {"ReplacedWhileRead", With([](MemoryFile& file) { file.replaced = true; }), {.error = kLauncherErrorFileInvalid}},
     {"NameNoLongerQueried", With([](MemoryFile& file) { file.isAtError = 5; }), {.error = 5}},
