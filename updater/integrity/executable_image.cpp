@@ -12,7 +12,7 @@ constexpr std::uint64_t kSignatureAndFileHeaderSize = 24;
 constexpr std::uint64_t kSectionHeaderSize = 40;
 constexpr std::uint16_t kPe32Magic = 0x10b;
 constexpr std::uint16_t kPe32PlusMagic = 0x20b;
-constexpr std::uint32_t kResourceDirectory = 2;
+constexpr std::size_t kResourceDirectory = 2;
 constexpr std::uint32_t kHighBit = 0x8000'0000;
 constexpr std::size_t kScanPiece = std::size_t{1} << 20;
 // The longest wire: the sentinel, its version and count, 255 fuses. Each
