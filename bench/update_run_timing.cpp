@@ -1,8 +1,11 @@
 #include "update_run_timing.h"
 
+#include <windows.h>
+
 #include <algorithm>
 
 #include "install_folder.h"
+#include "unique_handle.h"
 #include "updater_process.h"
 #include "windows_update_file_calls.h"
 
@@ -28,10 +31,19 @@ bool FlushToDisk(const fs::path& file) {
 
 }  // namespace
 
-std::optional<double> TimeUpdateRun(const fs::path& update, const fs::path& launcher) {
+bool GrowFile(const fs::path& file, std::uint64_t size) {
+  const UniqueFileHandle handle(
+      CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  return handle && SetFileInformationByHandle(handle.Get(), FileEndOfFileInfo, &end, sizeof end);
+}
+
+std::optional<double> TimeUpdateRun(const fs::path& update, const fs::path& launcher, std::uint64_t launcherSize) {
   InstallFolder install;
   if (!launcher.empty()) {
     fs::copy_file(launcher, install.Launcher(), fs::copy_options::overwrite_existing);
+    if (launcherSize != 0 && !GrowFile(install.Launcher(), launcherSize)) return std::nullopt;
     if (!FlushToDisk(install.Launcher())) return std::nullopt;
   }
   install.Write(L"app.asar", ArchiveHolding("old archive"));

@@ -40,6 +40,8 @@ const NEXT_STEP = {
   [Outcome.UPDATE_IS_LINK]: 'download-again',
   [Outcome.INTEGRITY_MISMATCH]: 'tell-user',
   [Outcome.UNREADABLE]: 'retry-once',
+  [Outcome.LAUNCHER_UNREADABLE]: 'retry-once',
+  [Outcome.LAUNCHER_REPLACED]: 'tell-user',
   [Outcome.NOT_REPLACED]: 'retry-once',
   [Outcome.RENAME_NOT_CHECKED]: 'repair-install',
   [Outcome.EXCEPTION]: 'retry-once',
@@ -59,7 +61,6 @@ async function afterUpdate({ installFolder, settings, log, quit }) {
   try {
     const result = await readUpdateOutcome({ installFolder, startedAt: note.startedAt });
     if (result.launcherStartError !== null) log(`the updater could not start the launcher: error ${result.launcherStartError}`);
-    if (result.integrityCheckError !== null) log(`the updater could not read the launcher: error ${result.integrityCheckError}`);
     next = { outcome: result.outcome, step: NEXT_STEP[result.outcome] || 'tell-user', result };
   } catch (error) {
     log(`no outcome of the update: ${error.message}`);

@@ -1,6 +1,7 @@
 // Compares the integrity record's reading with a model written over
 // RapidJSON's document instead of its events: the first four bytes of the
 // input are taken apart into the header's hash, the rest is the record.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include <rapidjson/document.h>
 
+#include "asar_entry_walk.h"
 #include "integrity_record.h"
 
 namespace {
@@ -32,12 +34,29 @@ std::string LastString(const rapidjson::Value& entry, const char* key) {
   return found;
 }
 
+// Lists and objects on the deepest path, the outermost counted.
+std::size_t Depth(const rapidjson::Value& value) {
+  std::size_t deepest = 0;
+  if (value.IsArray()) {
+    for (const rapidjson::Value& item : value.GetArray()) deepest = std::max(deepest, Depth(item));
+  } else if (value.IsObject()) {
+    for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+      deepest = std::max(deepest, Depth(member->value));
+    }
+  } else {
+    return 0;
+  }
+  return deepest + 1;
+}
+
 bool ModelAllows(std::string_view record, const HeaderSha256& digest) {
   // A raw NUL ends no JSON text: refused, as the parser in place refuses it.
   if (record.empty() || record.find('\0') != std::string_view::npos) return false;
   rapidjson::Document list;
   constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
   if (list.Parse<kFlags>(record.data(), record.size()).HasParseError() || !list.IsArray()) return false;
+  // Electron's JSON reader refuses what is nested deeper.
+  if (Depth(list) > kMaxHeaderDepth) return false;
   std::string hex;
   for (const std::uint8_t byte : digest) {
     hex += "0123456789abcdef"[byte >> 4];

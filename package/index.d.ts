@@ -84,6 +84,8 @@ export declare const Outcome: Readonly<{
   UPDATE_IS_LINK: 'UPDATE_IS_LINK';
   INTEGRITY_MISMATCH: 'INTEGRITY_MISMATCH';
   UNREADABLE: 'UNREADABLE';
+  LAUNCHER_UNREADABLE: 'LAUNCHER_UNREADABLE';
+  LAUNCHER_REPLACED: 'LAUNCHER_REPLACED';
   NOT_REPLACED: 'NOT_REPLACED';
   RENAME_NOT_CHECKED: 'RENAME_NOT_CHECKED';
   EXCEPTION: 'EXCEPTION';
@@ -121,10 +123,8 @@ export interface UpdateResult {
   outcome: Outcome;
   /** The system error code with which the shell did not start the launcher, else null. */
   launcherStartError: number | null;
-  /** The system error code the outcome's line gives (UNREADABLE), else null. */
+  /** The system error code the outcome's line gives (UNREADABLE, LAUNCHER_UNREADABLE), else null. */
   systemError: number | null;
-  /** The code with which ZARVEN_LAUNCHER.exe could not be read for the integrity check, else null. */
-  integrityCheckError: number | null;
   /** The log's lines, for a report. */
   lines: string[];
 }

@@ -8,7 +8,7 @@
 //   // quit: the updater stops every launcher process anyway
 // At the next start, when the note is there:
 //   const { outcome } = await readUpdateOutcome({ installFolder, startedAt });
-//   // clear the note; act on the outcome (README's table)
+//   // clear the note; act on the outcome (the guide's table)
 'use strict';
 
 const { spawn } = require('child_process');
@@ -61,7 +61,6 @@ const Outcome = Object.freeze(Object.fromEntries(
 const ALREADY_IN_PLACE_LINE = lineOf(table.lines.alreadyInPlace).text;
 const LAUNCHING_LINE = lineOf(table.lines.launching).text;
 const LAUNCH_FAILED = lineOf(table.lines.launchFailed);
-const INTEGRITY_UNCHECKED = lineOf(table.lines.integrityUnchecked);
 
 class UpdaterError extends Error {
   constructor(code, message, lines = [], { neverRan = false } = {}) {
@@ -135,13 +134,11 @@ function startUpdater({ updaterPath, resourcesFolder, installFolder, env = proce
 }
 
 // Resolves with what the last run made of the update, once its log is whole:
-//   { outcome, launcherStartError, systemError, integrityCheckError, lines }
+//   { outcome, launcherStartError, systemError, lines }
 // outcome: one of Outcome;
 // launcherStartError: the system error code of a launcher that did not start
 //   again (null when it started);
-// systemError: the code an outcome's line gives (UNREADABLE), else null;
-// integrityCheckError: the code with which ZARVEN_LAUNCHER.exe could not be
-//   read to check the archive's integrity (the run went on), else null.
+// systemError: the code an outcome's line gives (UNREADABLE, LAUNCHER_UNREADABLE), else null;
 // Waits, up to timeoutMs, while the log is locked (the updater still runs)
 // or not yet there or not yet finished. Then a run that replaced the archive
 // and still waits on the shell's box about the launcher is LAUNCHER_BOX_OPEN;
@@ -202,12 +199,8 @@ function logOf(resources, startedAt) {
 // The codes the lines so far give, with no outcome yet.
 function details(lines) {
   let launcherStartError = null;
-  let integrityCheckError = null;
-  for (const line of lines) {
-    launcherStartError = codeOf(line, LAUNCH_FAILED) ?? launcherStartError;
-    integrityCheckError = codeOf(line, INTEGRITY_UNCHECKED) ?? integrityCheckError;
-  }
-  return { outcome: null, launcherStartError, systemError: null, integrityCheckError, lines };
+  for (const line of lines) launcherStartError = codeOf(line, LAUNCH_FAILED) ?? launcherStartError;
+  return { outcome: null, launcherStartError, systemError: null, lines };
 }
 
 function outcomeOf(lines) {

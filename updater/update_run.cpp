@@ -56,16 +56,21 @@ UpdateFileStatus OpenAndCheck(UpdateSystem& system) {
   return opened.state == UpdateFileState::Usable ? system.CheckUpdate() : opened;
 }
 
-// A scanner or a sync tool that holds a fresh download gets the attempts a
-// holder of app.asar gets; Ctrl+C gives up those left.
-UpdateFileStatus OpenAndCheckOnceLetGo(UpdateSystem& system) {
-  UpdateFileStatus update = OpenAndCheck(system);
-  for (int attempt = 2; attempt <= kReplaceAttempts && HeldByAnotherProgram(update) && !g_shouldExit.load();
-       ++attempt) {
+// A scanner or a sync tool that holds a fresh download, or the launcher's
+// executable, gets the attempts a holder of app.asar gets; Ctrl+C gives up
+// those left. `first` is the first attempt's answer.
+template <typename Answer, typename Attempt, typename Held>
+Answer OnceLetGo(UpdateSystem& system, Answer first, Attempt attempt, Held held) {
+  for (int again = 2; again <= kReplaceAttempts && held(first) && !g_shouldExit.load(); ++again) {
     system.Pause(kPauseAfterFailedReplace);
-    update = OpenAndCheck(system);
+    first = attempt();
   }
-  return update;
+  return first;
+}
+
+UpdateFileStatus OpenAndCheckOnceLetGo(UpdateSystem& system) {
+  return OnceLetGo(
+      system, OpenAndCheck(system), [&] { return OpenAndCheck(system); }, HeldByAnotherProgram);
 }
 
 struct Inspection {
@@ -90,7 +95,10 @@ Inspection InspectUpdateWhileSettling(UpdateSystem& system) {
   if (const auto left = std::chrono::ceil<std::chrono::milliseconds>(settled - system.Now()); left > 0ms) {
     system.Pause(left);
   }
-  return held ? checked : AskLauncherOfUsable(system, OpenAndCheckOnceLetGo(system));
+  Inspection inspected = held ? checked : AskLauncherOfUsable(system, OpenAndCheckOnceLetGo(system));
+  inspected.launcher = OnceLetGo(
+      system, inspected.launcher, [&] { return system.CheckLauncherIntegrity(kLauncher); }, HeldOrReplaced);
+  return inspected;
 }
 
 void LogStopReport(UpdateSystem& system, const StopReport& report) {
@@ -151,8 +159,9 @@ int Run(UpdateSystem& system) {
   if (launcher.decision == IntegrityDecision::Refuse) {
     return Fail(system, Outcome::IntegrityMismatch);
   }
+  // Unread, it may be one that would end on the update: the user tries again later.
   if (launcher.error != 0) {
-    system.WriteLog(LineOf(kIntegrityUncheckedLine, launcher.error));
+    return Fail(system, Outcome::LauncherUnreadable, launcher.error);
   }
 
   system.WriteLog("Replacing app.asar...\n");
@@ -172,6 +181,8 @@ int Run(UpdateSystem& system) {
       return Fail(system, Outcome::RenameNotChecked);
   }
 
+  // The shell would start a file that was never judged.
+  if (!system.IsCheckedLauncher(kLauncher)) return Fail(system, Outcome::LauncherReplaced);
   system.WriteLog(LineOf(kLaunchingLine));
   if (const auto error = system.OpenWithShell(kLauncher)) {
     system.WriteLog(LineOf(kLaunchFailedLine, *error));

@@ -44,8 +44,12 @@ class UpdateSystem {
   // marks that could not be given back.
   [[nodiscard]] virtual MarksNotRestored ReleaseUpdate() = 0;
   // Whether the launcher's executable at `launcher` would start from the
-  // update held open, once its check found it Usable.
+  // update held open, once its check found it Usable. The executable read is
+  // held until the run ends.
   [[nodiscard]] virtual LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) = 0;
+  // Whether `launcher` still leads to the executable last checked; true when
+  // none was read (not there, or the check not made).
+  [[nodiscard]] virtual bool IsCheckedLauncher(const std::wstring& launcher) = 0;
 
   // Starts `file` through the shell; the system error code when that fails.
   [[nodiscard]] virtual std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) = 0;

@@ -3,6 +3,7 @@
 #include "update_file.h"
 #include "update_log.h"
 #include "update_system.h"
+#include "windows_launcher_file_calls.h"
 #include "windows_log_file_calls.h"
 #include "windows_update_file_calls.h"
 
@@ -21,6 +22,7 @@ class WindowsUpdateSystem final : public UpdateSystem {
   MoveOutcome MoveUpdateOver(const std::wstring& target) override;
   MarksNotRestored ReleaseUpdate() override;
   LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) override;
+  bool IsCheckedLauncher(const std::wstring& launcher) override;
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override;
   void ShowError(const wchar_t* text) override;
 
@@ -29,4 +31,5 @@ class WindowsUpdateSystem final : public UpdateSystem {
   UpdateLog log_{logCalls_};
   WindowsUpdateFileCalls updateCalls_;
   UpdateFile update_{updateCalls_};
+  WindowsLauncherFileCalls launcherCalls_;
 };

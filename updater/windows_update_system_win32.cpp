@@ -5,7 +5,6 @@
 #include "desktop.h"
 #include "process_termination.h"
 #include "toolhelp_process_table.h"
-#include "windows_launcher_file_calls.h"
 
 // The name is ASCII.
 bool WindowsUpdateSystem::OpenLog(const char* fileName, std::initializer_list<const wchar_t*> otherFiles) {
@@ -43,8 +42,12 @@ MarksNotRestored WindowsUpdateSystem::ReleaseUpdate() {
 }
 
 LauncherIntegrity WindowsUpdateSystem::CheckLauncherIntegrity(const std::wstring& launcher) {
-  WindowsLauncherFileCalls calls;
-  return ::CheckLauncherIntegrity(calls, launcher, update_.HeaderSha256());
+  return ::CheckLauncherIntegrity(launcherCalls_, launcher, update_.HeaderSha256());
+}
+
+bool WindowsUpdateSystem::IsCheckedLauncher(const std::wstring& launcher) {
+  bool same = false;
+  return !launcherCalls_.Holds() || (launcherCalls_.IsAt(launcher, same) == 0 && same);
 }
 
 std::optional<std::uint32_t> WindowsUpdateSystem::OpenWithShell(const std::wstring& file) {

@@ -19,7 +19,7 @@ async function launcherStart(installFolder: string): Promise<string> {
     case Outcome.UPDATED_LAUNCHER_NOT_STARTED:
       return String(result.launcherStartError);
     case Outcome.UNREADABLE:
-      return String(result.systemError ?? result.integrityCheckError);
+      return String(result.systemError);
     default:
       return result.outcome;
   }

@@ -87,7 +87,7 @@ const runs = {
 const started = '=== Updater started ===\r\n';
 const replaced = `${started}Killing ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n`;
 const launching = `${replaced}${updaterLine('launching')}`;
-const noCodes = { launcherStartError: null, systemError: null, integrityCheckError: null };
+const noCodes = { launcherStartError: null, systemError: null };
 const logs = {
   UnreadableWithItsSystemError: {
     text: `${started}${updaterLine('UNREADABLE', 32)}`,
@@ -121,9 +121,13 @@ const logs = {
     text: `${started}${updaterLine('INTEGRITY_MISMATCH')}`,
     expected: { ...noCodes, outcome: 'INTEGRITY_MISMATCH' },
   },
-  LauncherUnreadableForTheIntegrityCheck: {
-    text: `${replaced}${updaterLine('integrityUnchecked', 5)}${updaterLine('launching')}${updaterLine('UPDATED')}`,
-    expected: { ...noCodes, outcome: 'UPDATED', integrityCheckError: 5 },
+  LauncherHeldThroughTheAttempts: {
+    text: `${started}Killing ZARVEN_LAUNCHER.exe...\r\n${updaterLine('LAUNCHER_UNREADABLE', 32)}`,
+    expected: { ...noCodes, outcome: 'LAUNCHER_UNREADABLE', systemError: 32 },
+  },
+  LauncherReplacedBeforeItsStart: {
+    text: `${replaced}${updaterLine('LAUNCHER_REPLACED')}`,
+    expected: { ...noCodes, outcome: 'LAUNCHER_REPLACED' },
   },
   UpdateWasAlreadyAppAsar: {
     text: `${replaced}${updaterLine('alreadyInPlace')}${updaterLine('launching')}${updaterLine('UPDATED')}`,

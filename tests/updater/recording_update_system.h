@@ -40,6 +40,10 @@ class RecordingUpdateSystem final : public UpdateSystem {
     bool throwsNonStandard = false;
     std::optional<std::uint32_t> launchError;
     LauncherIntegrity launcher;
+    // This many checks of the launcher, from the first, find it held.
+    int launcherHeldChecks = 0;
+    // The launcher's name leads to another file before the relaunch.
+    bool launcherReplaced = false;
   };
 
   explicit RecordingUpdateSystem(Script script) : script_(std::move(script)) {}
@@ -90,7 +94,12 @@ class RecordingUpdateSystem final : public UpdateSystem {
   }
   LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) override {
     Record(L"check launcher " + launcher);
+    if (++launcherChecks_ <= script_.launcherHeldChecks) return {.error = kSharingViolation};
     return script_.launcher;
+  }
+  bool IsCheckedLauncher(const std::wstring& launcher) override {
+    Record(L"is checked launcher " + launcher);
+    return !script_.launcherReplaced;
   }
   std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override {
     Record(L"open " + file);
@@ -114,4 +123,5 @@ class RecordingUpdateSystem final : public UpdateSystem {
   std::chrono::steady_clock::time_point now_;
   std::size_t opens_ = 0;
   int replaceAttempts_ = 0;
+  int launcherChecks_ = 0;
 };

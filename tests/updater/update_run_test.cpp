@@ -76,14 +76,22 @@ Calls Replacement(int failed, const Calls& then) {
   return calls;
 }
 
-const Calls kReplacedAndRelaunched = {L"move update over app.asar", kLaunching, L"open ..\\ZARVEN_LAUNCHER.exe",
-                                      kUpdated, L"close log"};
+const std::wstring kIsCheckedLauncher = L"is checked launcher ..\\ZARVEN_LAUNCHER.exe";
+const Calls kReplacedAndRelaunched = {L"move update over app.asar", kIsCheckedLauncher, kLaunching,
+                                      L"open ..\\ZARVEN_LAUNCHER.exe", kUpdated, L"close log"};
 // Replaced at once, but the shell could not start the launcher: its code is logged.
 Calls ReplacedButNotRelaunched(const std::string& code) {
   return Join({kCheckedWhileSettling,
-               Replacement(0, {L"move update over app.asar", kLaunching, L"open ..\\ZARVEN_LAUNCHER.exe",
-                               Logs(kLaunchFailedLine, code), kUpdated, L"close log"})});
+               Replacement(0, {L"move update over app.asar", kIsCheckedLauncher, kLaunching,
+                               L"open ..\\ZARVEN_LAUNCHER.exe", Logs(kLaunchFailedLine, code), kUpdated,
+                               L"close log"})});
 }
+// Held, cut short or not an image the loader would map: nothing was judged.
+Calls LauncherCannotBeRead(std::uint32_t error) {
+  return Failure(Outcome::LauncherUnreadable, std::to_string(error));
+}
+// Held by another program: one more attempt, after the pause.
+const Calls kLauncherCheckedAgainAfterAPause = {L"pause 500 ms", L"check launcher ..\\ZARVEN_LAUNCHER.exe"};
 const Calls kReplacementFailure = Failure(Outcome::NotReplaced);
 const Calls kNotFound = Failure(Outcome::NoUpdate);
 const Calls kNotUsable = Failure(Outcome::Damaged);
@@ -133,12 +141,14 @@ const RunCase kRuns[] = {
     // A download that finishes while the ended processes let go is used.
     {.name = "UpdateAppearedDuringThePause",
      .script = {.open = kMissing, .openAgain = UpdateFileStatus{}},
-     .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+     .tail = Join({kOpenedAgainAfterThePause,
+                   {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
                    Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "UpdateLetGoOfDuringThePause",
      .script = {.open = kHeldForWriting, .openAgain = UpdateFileStatus{}},
-     .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+     .tail = Join({kOpenedAgainAfterThePause,
+                   {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
                    Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     // Held past the pause, it gets the five attempts app.asar gets, 500 ms apart.
@@ -195,20 +205,47 @@ const RunCase kRuns[] = {
      .exitStatus = 1},
     {.name = "LauncherWouldNotRunTheUpdateThatAppearedDuringThePause",
      .script = {.open = kMissing, .openAgain = UpdateFileStatus{}, .launcher = {.decision = IntegrityDecision::Refuse}},
-     .tail = Join({kOpenedAgainAfterThePause, {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
+     .tail = Join({kOpenedAgainAfterThePause,
+                   {L"check update", L"check launcher ..\\ZARVEN_LAUNCHER.exe"},
                    kLauncherWouldNotRun}),
      .exitStatus = 1},
     {.name = "LauncherChecksAndWouldRunTheUpdate",
      .script = {.launcher = {.decision = IntegrityDecision::Install}},
      .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
-    // Whether the launcher checks is then unknown: the run goes on as it did
-    // before launchers checked, with the code logged.
-    {.name = "LauncherExecutableUnreadable",
-     .script = {.launcher = {.error = 32}},
-     .tail = Join({kCheckedWhileSettling,
-                   {Logs(kIntegrityUncheckedLine, "32")},
+    // Whether the launcher would run the update is then unknown: the old
+    // archive stays, and the user tries again later.
+    {.name = "LauncherExecutableCutShort",
+     .script = {.launcher = {.error = 38}},
+     .tail = Join({kCheckedWhileSettling, LauncherCannotBeRead(38)}),
+     .exitStatus = 1},
+    // Held past the pause, it gets the update's five attempts, 500 ms apart.
+    {.name = "LauncherHeldThroughEveryAttempt",
+     .script = {.launcherHeldChecks = 5},
+     .tail = Join({kCheckedWhileSettling, kLauncherCheckedAgainAfterAPause, kLauncherCheckedAgainAfterAPause,
+                   kLauncherCheckedAgainAfterAPause, kLauncherCheckedAgainAfterAPause, LauncherCannotBeRead(32)}),
+     .exitStatus = 1},
+    {.name = "LauncherLetGoOfAtTheThirdAttempt",
+     .script = {.launcherHeldChecks = 2},
+     .tail = Join({kCheckedWhileSettling, kLauncherCheckedAgainAfterAPause, kLauncherCheckedAgainAfterAPause,
                    Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0},
+    {.name = "LauncherLetGoOfThenRefusesTheUpdate",
+     .script = {.launcher = {.decision = IntegrityDecision::Refuse}, .launcherHeldChecks = 1},
+     .tail = Join({kCheckedWhileSettling, kLauncherCheckedAgainAfterAPause, kLauncherWouldNotRun}),
+     .exitStatus = 1},
+    {.name = "CtrlCWhileTheLauncherIsHeld",
+     .script = {.launcherHeldChecks = 5},
+     .tail = Join({kCheckedWhileSettling, LauncherCannotBeRead(32)}),
+     .exitStatus = 1,
+     .ctrlCBeforeTheRun = true},
+    // The shell would start what was never judged.
+    {.name = "LauncherReplacedBeforeTheRelaunch",
+     .script = {.launcherReplaced = true},
+     .tail =
+         Join({kCheckedWhileSettling,
+               Replacement(0, Join({{L"move update over app.asar", kIsCheckedLauncher},
+                                    Failure(Outcome::LauncherReplaced)}))}),
      .exitStatus = 0},
     {.name = "ExceptionWhileCheckingTheLauncher",
      .script = {.throwDuring = L"check launcher"},
@@ -252,8 +289,8 @@ const RunCase kRuns[] = {
     {.name = "UpdateIsAlreadyTheArchive",
      .script = {.moveEnd = MoveEnd::AlreadyInPlace},
      .tail = Join({kCheckedWhileSettling,
-                   Replacement(0, {L"move update over app.asar", Logs(kAlreadyInPlaceLine), kLaunching,
-                                   L"open ..\\ZARVEN_LAUNCHER.exe", kUpdated, L"close log"})}),
+                   Replacement(0, {L"move update over app.asar", Logs(kAlreadyInPlaceLine), kIsCheckedLauncher,
+                                   kLaunching, L"open ..\\ZARVEN_LAUNCHER.exe", kUpdated, L"close log"})}),
      .exitStatus = 0},
     // Another file under its name, or its folder moved away: not tried again.
     {.name = "UpdateReplacedAfterAFailedAttempt",

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "asar_entry_walk.h"
 #include "asar_header_json.h"
 
 namespace {
@@ -31,7 +32,8 @@ bool IsHexOf(std::string_view text, const HeaderSha256& digest) {
 
 // Reads the list's objects, noting of each whether its "file", "alg" and
 // "value" strings, lowercased, name the archive, SHA-256 and the header's
-// hash; anything nested deeper is passed over.
+// hash; anything nested deeper is passed over, down to the depth Electron's
+// JSON reader refuses, as for the archive's header.
 // NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): final, never owned through its base
 class RecordEvents final : public JsonEvents {
  public:
@@ -85,6 +87,7 @@ class RecordEvents final : public JsonEvents {
   };
 
   bool Open() {
+    if (depth_ >= kMaxHeaderDepth) return false;
     ++depth_;
     return Scalar();
   }
@@ -102,7 +105,7 @@ class RecordEvents final : public JsonEvents {
   }
 
   const HeaderSha256& headerSha256_;
-  int depth_ = 0;
+  std::size_t depth_ = 0;
   bool rootIsList_ = false;
   Field field_ = Field::Other;
   Entry entry_;

@@ -1,24 +1,34 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <string>
 
-#include "fuse_wire.h"
-
-// The system's codes for an executable that is not there at all (named apart
-// from the swap's, which the run sees beside them).
+// The system's codes the check tells apart (named apart from the swap's,
+// which the run sees beside them).
 inline constexpr std::uint32_t kLauncherErrorFileNotFound = 2;
 inline constexpr std::uint32_t kLauncherErrorPathNotFound = 3;
+inline constexpr std::uint32_t kLauncherErrorSharingViolation = 32;
+inline constexpr std::uint32_t kLauncherErrorLockViolation = 33;
+inline constexpr std::uint32_t kLauncherErrorHandleEof = 38;
+// Headers or resources that point outside the file or the image.
+inline constexpr std::uint32_t kLauncherErrorBadExeFormat = 193;
+// The name no longer leads to the file read.
+inline constexpr std::uint32_t kLauncherErrorFileInvalid = 1006;
 
-// How the launcher's executable is read: as data only, never run nor mapped
-// as code. Each call opens and closes what it needs.
+// How the launcher's executable is read: as data only, never run nor mapped,
+// through one handle held from the open until the next open or the end.
 class LauncherFileCalls {
  public:
-  // What the fuse wire in the file at `path` says; 0, or the system's code.
-  [[nodiscard]] virtual std::uint32_t ReadFuse(const std::wstring& path, AsarIntegrityFuse& fuse) = 0;
-  // Its integrity record's bytes, nothing when it has none; 0, or the system's code.
-  [[nodiscard]] virtual std::uint32_t ReadRecord(const std::wstring& path, std::optional<std::string>& record) = 0;
+  // Opens the executable at `path` for reading, sharing reading, writing and
+  // deletion, so that a holder that shares is no obstacle; 0, or the code.
+  [[nodiscard]] virtual std::uint32_t Open(const std::wstring& path) = 0;
+  [[nodiscard]] virtual std::uint32_t Size(std::uint64_t& size) = 0;
+  // Fills `bytes` from `offset` of the file; 0, or the code
+  // (kLauncherErrorHandleEof where the file ends first).
+  [[nodiscard]] virtual std::uint32_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
+  // Whether `path` still leads to the file held; 0, or the code.
+  [[nodiscard]] virtual std::uint32_t IsAt(const std::wstring& path, bool& same) = 0;
 
  protected:
   // Never owned through this interface: no virtual destructor to carry.

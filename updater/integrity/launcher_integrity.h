@@ -11,7 +11,7 @@
 
 // Whether installing an archive leaves a launcher that starts.
 enum class IntegrityDecision {
-  NotChecked,  // the launcher does not check its archive (or could not be read)
+  NotChecked,  // the launcher does not check its archive, or is not there
   Install,     // it checks, and this archive passes
   Refuse,      // it checks, and would end at start with this archive
 };
@@ -23,14 +23,21 @@ enum class IntegrityDecision {
 
 struct LauncherIntegrity {
   IntegrityDecision decision = IntegrityDecision::NotChecked;
-  std::uint32_t error = 0;  // the system's code when the executable is there but could not be read
+  // The system's code when the executable is there but could not be read as
+  // Electron reads it: nothing was judged.
+  std::uint32_t error = 0;
 
   friend bool operator==(const LauncherIntegrity&, const LauncherIntegrity&) = default;
 };
 
-// Reads the launcher's executable at `path` and decides for an archive whose
-// header has `headerSha256`. The record is read only when the fuse is on, so
-// other launchers cost one scan. A missing executable is not checked: the
-// relaunch reports it.
+// Reads the launcher's executable at `path`, through the handle `calls`
+// holds until the relaunch, and decides for an archive whose header has
+// `headerSha256`. The record is read only when the fuse is on, so other
+// launchers cost one scan of their image. A missing executable is not
+// checked: the relaunch reports it.
 [[nodiscard]] LauncherIntegrity CheckLauncherIntegrity(LauncherFileCalls& calls, const std::wstring& path,
                                                        const HeaderSha256& headerSha256);
+
+// Another program held the executable without sharing, or put another file
+// in its place during the read: worth another attempt.
+[[nodiscard]] bool HeldOrReplaced(const LauncherIntegrity& integrity);

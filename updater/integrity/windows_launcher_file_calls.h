@@ -1,12 +1,25 @@
 #pragma once
 
+#include "file_queries.h"
 #include "launcher_file_calls.h"
+#include "unique_handle.h"
 
-// The launcher's executable read by the system: the file mapped for reading
-// as plain data, the record through the resource loader in data-file mode.
+// The launcher's executable read by the system with plain reads at offsets:
+// a file cut short or a page that fails to come in is a code, never a fault.
 // NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): final, never owned through its base
 class WindowsLauncherFileCalls final : public LauncherFileCalls {
  public:
-  std::uint32_t ReadFuse(const std::wstring& path, AsarIntegrityFuse& fuse) override;
-  std::uint32_t ReadRecord(const std::wstring& path, std::optional<std::string>& record) override;
+  explicit WindowsLauncherFileCalls(CreateFileFunction createFile = CreateFileW) : createFile_(createFile) {}
+
+  std::uint32_t Open(const std::wstring& path) override;
+  std::uint32_t Size(std::uint64_t& size) override;
+  std::uint32_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+  std::uint32_t IsAt(const std::wstring& path, bool& same) override;
+
+  // Whether an executable was opened and is held.
+  [[nodiscard]] bool Holds() const { return static_cast<bool>(file_); }
+
+ private:
+  CreateFileFunction createFile_;
+  UniqueFileHandle file_;
 };

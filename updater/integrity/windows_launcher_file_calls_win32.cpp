@@ -2,71 +2,52 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
-
-#include "unique_handle.h"
+#include <algorithm>
 
 static_assert(kLauncherErrorFileNotFound == ERROR_FILE_NOT_FOUND);
 static_assert(kLauncherErrorPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(kLauncherErrorSharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(kLauncherErrorLockViolation == ERROR_LOCK_VIOLATION);
+static_assert(kLauncherErrorHandleEof == ERROR_HANDLE_EOF);
+static_assert(kLauncherErrorBadExeFormat == ERROR_BAD_EXE_FORMAT);
+static_assert(kLauncherErrorFileInvalid == ERROR_FILE_INVALID);
 
-namespace {
-
-struct UnmapView {
-  void operator()(const void* view) const { UnmapViewOfFile(view); }
-};
-using UniqueView = std::unique_ptr<const void, UnmapView>;
-
-struct FreeModule {
-  void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeModule>;
-
-// No resources at all, or none of that type, name or language.
-bool IsMissingResource(DWORD error) {
-  static_assert(ERROR_RESOURCE_LANG_NOT_FOUND - ERROR_RESOURCE_DATA_NOT_FOUND == 3);
-  return error >= ERROR_RESOURCE_DATA_NOT_FOUND && error <= ERROR_RESOURCE_LANG_NOT_FOUND;
+// A scanner, a backup or a sync tool that holds the executable and shares it
+// must not stop the check; one that shares nothing gets the run's attempts.
+std::uint32_t WindowsLauncherFileCalls::Open(const std::wstring& path) {
+  file_.Reset(createFile_(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file_ ? 0 : GetLastError();
 }
 
-}  // namespace
-
-// One read-only view of the whole file: a 200 MB executable is scanned
-// without a copy, and only its pages are read, never run.
-std::uint32_t WindowsLauncherFileCalls::ReadFuse(const std::wstring& path, AsarIntegrityFuse& fuse) {
-  const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file) return GetLastError();
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.Get(), &size)) return GetLastError();
-  // The system maps no empty file, and such a file has no wire.
-  fuse = AsarIntegrityFuse::NotFound;
-  if (size.QuadPart == 0) return 0;
-  const UniqueHandle<NoHandle::Null> mapping(CreateFileMappingW(file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-  if (!mapping) return GetLastError();
-  const UniqueView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
-  if (!view) return GetLastError();
-  fuse = FindAsarIntegrityFuse({static_cast<const std::uint8_t*>(view.get()), static_cast<std::size_t>(size.QuadPart)});
+std::uint32_t WindowsLauncherFileCalls::Size(std::uint64_t& size) {
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(file_.Get(), &length)) return GetLastError();
+  size = static_cast<std::uint64_t>(length.QuadPart);
   return 0;
 }
 
-// Electron looks the record up as "Integrity"/"ElectronAsar"; the packaging
-// tools store the names in upper case, and the loader finds them in any case.
-std::uint32_t WindowsLauncherFileCalls::ReadRecord(const std::wstring& path, std::optional<std::string>& record) {
-  record.reset();
-  const UniqueModule module(
-      LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-  if (!module) return GetLastError();
-  HRSRC const resource = FindResourceW(module.get(), L"ELECTRONASAR", L"INTEGRITY");
-  if (resource == nullptr) {
-    const DWORD error = GetLastError();
-    return IsMissingResource(error) ? 0 : error;
+std::uint32_t WindowsLauncherFileCalls::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const auto request = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD read = 0;
+    if (!ReadFile(file_.Get(), bytes.data(), request, &read, &at)) return GetLastError();
+    // Others may cut the file while it is read: it shares writing.
+    if (read == 0) return ERROR_HANDLE_EOF;
+    bytes = bytes.subspan(read);
+    offset += read;
   }
-  // The record has no terminator: it is exactly this long.
-  const DWORD size = SizeofResource(module.get(), resource);
-  HGLOBAL const loaded = LoadResource(module.get(), resource);
-  if (loaded == nullptr) return GetLastError();
-  const void* const data = LockResource(loaded);
-  if (data == nullptr) return ERROR_RESOURCE_DATA_NOT_FOUND;
-  record.emplace(static_cast<const char*>(data), size);
+  return 0;
+}
+
+std::uint32_t WindowsLauncherFileCalls::IsAt(const std::wstring& path, bool& same) {
+  OpenFileFacts held;
+  if (const std::uint32_t error = QueryOpenFileFacts(file_.Get(), path, createFile_, held); error != 0) return error;
+  FileIdentity named;
+  if (const std::uint32_t error = QueryIdentityOf(path, createFile_, named); error != 0) return error;
+  same = held.identity == named;
   return 0;
 }

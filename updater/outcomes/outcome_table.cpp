@@ -50,6 +50,13 @@ constexpr OutcomeRow kRows[] = {
      .packageName = "INTEGRITY_MISMATCH",
      .lastLine = {.before = "Error: the launcher would not run app.asar.update (its asar integrity does not match)!"},
      .box = L"Обновление не подходит к этой версии лаунчера"},
+    {.id = Outcome::LauncherUnreadable,
+     .exitStatus = kFailure,
+     .packageName = "LAUNCHER_UNREADABLE",
+     .lastLine = {.before = "Error: ZARVEN_LAUNCHER.exe cannot be read to check the update (error ",
+                  .detail = "code",
+                  .after = ")!"},
+     .box = L"Не удалось прочитать ZARVEN_LAUNCHER.exe, повторите обновление позже"},
     {.id = Outcome::NotReplaced,
      .exitStatus = kFailure,
      .packageName = "NOT_REPLACED",
@@ -70,6 +77,13 @@ constexpr OutcomeRow kRows[] = {
      .packageName = "RENAME_NOT_CHECKED",
      .lastLine = {.before = "Error: app.asar is not the checked update after the rename!"},
      .box = kNotReplacedBox},
+    // The archive is in place, so the run succeeded; the box tells the user
+    // to start the launcher, which nobody else will.
+    {.id = Outcome::LauncherReplaced,
+     .exitStatus = kSuccess,
+     .packageName = "LAUNCHER_REPLACED",
+     .lastLine = {.before = "Error: ZARVEN_LAUNCHER.exe was replaced after it was checked, it is not started!"},
+     .box = L"Лаунчер был заменён во время обновления, запустите его заново"},
     {.id = Outcome::Exception,
      .exitStatus = kFailure,
      .packageName = "EXCEPTION",
@@ -90,10 +104,6 @@ static_assert(EachRowAtItsIndex(), "the outcome table has a row out of the order
 const LogLineText kAlreadyInPlaceLine{.before = "app.asar.update is app.asar itself: its name was removed"};
 const LogLineText kLaunchingLine{.before = "Launching ZARVEN_LAUNCHER.exe..."};
 const LogLineText kLaunchFailedLine{.before = "Failed to launch launcher: ", .detail = "code"};
-const LogLineText kIntegrityUncheckedLine{
-    .before = "Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error ",
-    .detail = "code",
-    .after = ")"};
 
 namespace {
 
@@ -101,7 +111,6 @@ const PackageLine kPackageLines[] = {
     {"alreadyInPlace", kAlreadyInPlaceLine, "ALREADY_IN_PLACE"},
     {"launching", kLaunchingLine, "LAUNCHER_BOX_OPEN"},
     {"launchFailed", kLaunchFailedLine, "UPDATED_LAUNCHER_NOT_STARTED"},
-    {"integrityUnchecked", kIntegrityUncheckedLine, nullptr},
 };
 
 }  // namespace

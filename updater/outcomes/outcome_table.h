@@ -14,10 +14,12 @@ enum class Outcome : unsigned char {
   Unreadable,
   UpdateIsLink,
   IntegrityMismatch,
+  LauncherUnreadable,
   NotReplaced,
   ChangedAfterCheck,
   ReplacedAfterCheck,
   RenameNotChecked,
+  LauncherReplaced,
   Exception,
 };
 
@@ -46,7 +48,6 @@ struct OutcomeRow {
 extern const LogLineText kAlreadyInPlaceLine;
 extern const LogLineText kLaunchingLine;
 extern const LogLineText kLaunchFailedLine;
-extern const LogLineText kIntegrityUncheckedLine;
 
 struct PackageLine {
   const char* key;  // the package's name for the line

@@ -77,10 +77,31 @@ std::optional<std::string> HeaderHash(const std::filesystem::path& archive) {
   return hex;
 }
 
+// Chromium's JSON reader, which Electron reads the record with, counts every
+// list and object (the outermost is 1) and refuses depth 200.
+bool NestedTooDeep(const std::string& json) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      inString = c != '"';
+    } else if (c == '"') {
+      inString = true;
+    } else if ((c == '[' || c == '{') && ++depth >= 200) {
+      return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 // The first entry listed for the archive decides, lowercased.
 bool ArchiveMatchesRecord() {
   const auto record = IntegrityRecord();
-  if (!record) return false;
+  if (!record || NestedTooDeep(*record)) return false;
   rapidjson::Document list;
   if (list.Parse(record->data(), record->size()).HasParseError() || !list.IsArray()) return false;
   for (const rapidjson::Value& entry : list.GetArray()) {

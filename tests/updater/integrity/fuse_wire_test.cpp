@@ -39,6 +39,9 @@ const WireCase kWires[] = {
     {"UnknownVersion", kCode + Wire("000010000", 2) + kCode, AsarIntegrityFuse::NotFound},
     // An older Electron's wire, too short to hold the fuse.
     {"WireOfFourFuses", kCode + Wire("1111") + kCode, AsarIntegrityFuse::Off},
+    // The byte after a wire one fuse short is not the fuse.
+    {"WireOfFourFusesThenAOne", kCode + Wire("0000") + "1" + kCode, AsarIntegrityFuse::Off},
+    {"WireOfFiveFusesLastOn", kCode + Wire("00001") + kCode, AsarIntegrityFuse::On},
     {"CutAfterTheSentinel", kCode + kSentinel, AsarIntegrityFuse::NotFound},
     {"CutAfterTheVersion", kCode + kSentinel + "\x01", AsarIntegrityFuse::NotFound},
     {"CutInTheFuses", kCode + kSentinel + "\x01\x09" + "00001", AsarIntegrityFuse::NotFound},

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "asar_entry_walk.h"
 #include "named_case.h"
 
 namespace {
@@ -34,6 +35,14 @@ std::string List(std::initializer_list<std::string> entries) {
   return list + "]";
 }
 
+// The entry, beside a key that nests lists until the record is `depth` deep
+// (the list and the entry count 2).
+std::string Nested(std::size_t depth) {
+  const std::size_t lists = depth - 2;
+  return R"([{"more":)" + std::string(lists, '[') + std::string(lists, ']') + R"(,"file":"resources\\app.asar",)" +
+         R"("alg":"SHA256","value":")" + kHex + R"("}])";
+}
+
 struct RecordCase {
   const char* name;
   std::string record;
@@ -59,6 +68,7 @@ const RecordCase kRecords[] = {
     {"NoHash", R"([{"file":"resources\\app.asar","alg":"SHA256"}])", false},
     // Whichever of two entries Electron keeps, it must start.
     {"TwoEntriesOneWrong", List({Entry(kArchive, "SHA256", kHex), Entry(kArchive, "SHA256", kOtherHex)}), false},
+    {"TwoEntriesFirstWrong", List({Entry(kArchive, "SHA256", kOtherHex), Entry(kArchive, "SHA256", kHex)}), false},
     {"TwoEntriesBothRight", List({Entry(kArchive, "SHA256", kHex), Entry(kArchive, "sha256", kUpperHex)}), true},
     {"EntryNestedInAList", List({List({kEntry})}), false},
     {"EntryUnderAKey", R"({"app":)" + kEntry + "}", false},
@@ -73,6 +83,9 @@ const RecordCase kRecords[] = {
     {"Malformed", "[" + kEntry, false},
     {"TrailingText", List({kEntry}) + "x", false},
     {"NotUtf8", List({kEntry, "\"\xff\""}), false},
+    // Electron's JSON reader refuses the record as it refuses an archive header nested that deep.
+    {"NestedToTheDeepestElectronReads", Nested(kMaxHeaderDepth), true},
+    {"NestedOneDeeper", Nested(kMaxHeaderDepth + 1), false},
 };
 
 class IntegrityRecord : public testing::TestWithParam<RecordCase> {};
