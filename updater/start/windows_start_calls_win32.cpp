@@ -29,6 +29,18 @@ void GiveStandardHandles(STARTUPINFOW& startup) {
   }
 }
 
+// A console made for the updater alone (by a launcher without one) has its
+// host started inside the job, under Wine at least, where the job's end
+// takes the host and so every process of the console with it. The copy
+// then gets a console of the same kind of its own; a shared console, the
+// user's terminal or cmd.exe's, it shares as it is.
+DWORD ConsoleForTheCopy() {
+  DWORD attached[2];
+  if (GetConsoleProcessList(attached, 2) != 1) return 0;
+  const HWND window = GetConsoleWindow();
+  return window && IsWindowVisible(window) ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW;
+}
+
 }  // namespace
 
 bool WindowsStartCalls::TakeCopyMark() {
@@ -57,7 +69,7 @@ std::optional<std::uint32_t> WindowsStartCalls::StartCopyOutsideJob() {
   PROCESS_INFORMATION started{};
   if (!SetEnvironmentVariableW(kCopyMark, L"1")) return GetLastError();
   const BOOL created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_BREAKAWAY_FROM_JOB, nullptr, nullptr, &startup, &started);
+                                      CREATE_BREAKAWAY_FROM_JOB | ConsoleForTheCopy(), nullptr, nullptr, &startup, &started);
   const DWORD error = created ? 0 : GetLastError();
   // A run that goes on here starts the launcher again, which must not inherit the mark.
   (void)SetEnvironmentVariableW(kCopyMark, nullptr);

@@ -12,7 +12,8 @@ std::optional<std::uint32_t> HostNamedByKernel(KernelConsoleHostAnswer kernel) {
   return std::nullopt;
 }
 
-std::vector<std::uint32_t> HostsThatMayBeOwn(std::uint32_t consoleWindowOwner, std::optional<std::uint64_t> ownCreation,
+std::vector<std::uint32_t> HostsThatMayBeOwn(std::uint32_t ownProcessId, std::uint32_t consoleWindowOwner,
+                                             std::optional<std::uint64_t> ownCreation,
                                              const std::vector<ConsoleHostCandidate>& hosts) {
   std::vector<std::uint32_t> spared;
   // The host itself where the system reports the window's real owner, the
@@ -21,7 +22,8 @@ std::vector<std::uint32_t> HostsThatMayBeOwn(std::uint32_t consoleWindowOwner, s
   if (consoleWindowOwner != 0) spared.push_back(consoleWindowOwner);
   for (const ConsoleHostCandidate& host : hosts) {
     const bool startedLater = host.created && ownCreation && *host.created > *ownCreation;
-    if (!startedLater && host.processId != consoleWindowOwner) spared.push_back(host.processId);
+    const bool ownChild = host.parentProcessId == ownProcessId;
+    if ((ownChild || !startedLater) && host.processId != consoleWindowOwner) spared.push_back(host.processId);
   }
   return spared;
 }

@@ -14,6 +14,7 @@ struct KernelConsoleHostAnswer {
 // A conhost.exe process listed when the stop began.
 struct ConsoleHostCandidate {
   std::uint32_t processId = 0;
+  std::uint32_t parentProcessId = 0;
   std::optional<std::uint64_t> created;  // in 100 ns ticks; nullopt when it could not be read
 };
 
@@ -24,7 +25,9 @@ struct ConsoleHostCandidate {
 // Where the kernel names no host, the stop spares every one that may be this
 // process's: the console window's owner (0: no window, or no owner known;
 // under Wine a windowless host has none), and every listed host but those
-// created after this process, as its own was there when it started.
-[[nodiscard]] std::vector<std::uint32_t> HostsThatMayBeOwn(std::uint32_t consoleWindowOwner,
+// created after this process, as its own was there when it started, by
+// another: Wine starts the host of a console made for a process from that
+// process, so its own children are spared too.
+[[nodiscard]] std::vector<std::uint32_t> HostsThatMayBeOwn(std::uint32_t ownProcessId, std::uint32_t consoleWindowOwner,
                                                            std::optional<std::uint64_t> ownCreation,
                                                            const std::vector<ConsoleHostCandidate>& hosts);

@@ -36,7 +36,7 @@ std::vector<ConsoleHostCandidate> ListedConsoleHosts() {
   if (!processes) return hosts;
   for (const ProcessEntry& process : *processes) {
     if (SameImageName(process.imageName, L"conhost.exe")) {
-      hosts.push_back({process.processId, ProcessCreationTime(process.processId)});
+      hosts.push_back({process.processId, process.parentProcessId, ProcessCreationTime(process.processId)});
     }
   }
   return hosts;
@@ -46,5 +46,6 @@ std::vector<ConsoleHostCandidate> ListedConsoleHosts() {
 
 std::vector<std::uint32_t> ConsoleHostsToSpare() {
   if (const auto host = HostNamedByKernel(AskTheKernel())) return {*host};
-  return HostsThatMayBeOwn(ConsoleWindowOwner(), ProcessCreationTime(GetCurrentProcess()), ListedConsoleHosts());
+  return HostsThatMayBeOwn(GetCurrentProcessId(), ConsoleWindowOwner(), ProcessCreationTime(GetCurrentProcess()),
+                           ListedConsoleHosts());
 }

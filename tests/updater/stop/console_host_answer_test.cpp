@@ -29,7 +29,9 @@ TEST(HostNamedByKernel, DecodesTheKernelsAnswer) {
   }
 }
 
-TEST(HostsThatMayBeOwn, SparesEveryHostNotStartedAfterThisProcess) {
+TEST(HostsThatMayBeOwn, SparesItsOwnChildrenAndEveryHostNotStartedAfterIt) {
+  constexpr std::uint32_t kOwnId = 5;
+  constexpr std::uint32_t kOther = 9;
   constexpr std::uint64_t kOwnCreation = 1000;
   struct Case {
     const char* name;
@@ -42,16 +44,18 @@ TEST(HostsThatMayBeOwn, SparesEveryHostNotStartedAfterThisProcess) {
       {"no window and no host", 0, kOwnCreation, {}, {}},
       {"the window's owner alone", 77, kOwnCreation, {}, {77}},
       // A windowless host started for it, and one for the console it inherited.
-      {"hosts started before it", 0, kOwnCreation, {{20, 900}, {21, 999}}, {20, 21}},
-      {"a host started at the same tick", 0, kOwnCreation, {{20, 1000}}, {20}},
-      {"a host started after it is a helper's", 0, kOwnCreation, {{20, 900}, {30, 1001}}, {20}},
-      {"a host whose start is unknown", 0, kOwnCreation, {{20, std::nullopt}}, {20}},
-      {"its own start unknown: every host", 0, std::nullopt, {{20, 900}, {30, 1001}}, {20, 30}},
-      {"the window's owner listed once", 20, kOwnCreation, {{20, 900}, {21, 950}}, {20, 21}},
-      {"the window's owner spared even if listed as later", 30, kOwnCreation, {{30, 1001}}, {30}},
+      {"hosts started before it", 0, kOwnCreation, {{20, kOther, 900}, {21, kOther, 999}}, {20, 21}},
+      {"a host started at the same tick", 0, kOwnCreation, {{20, kOther, 1000}}, {20}},
+      {"a host started after it is a helper's", 0, kOwnCreation, {{20, kOther, 900}, {30, kOther, 1001}}, {20}},
+      {"a host whose start is unknown", 0, kOwnCreation, {{20, kOther, std::nullopt}}, {20}},
+      {"its own start unknown: every host", 0, std::nullopt, {{20, kOther, 900}, {30, kOther, 1001}}, {20, 30}},
+      {"the window's owner listed once", 20, kOwnCreation, {{20, kOther, 900}, {21, kOther, 950}}, {20, 21}},
+      {"the window's owner spared even if listed as later", 30, kOwnCreation, {{30, kOther, 1001}}, {30}},
+      // Under Wine a console made for a process gets its host from that process.
+      {"its own child, started after it", 0, kOwnCreation, {{40, kOwnId, 1001}, {41, kOther, 1001}}, {40}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HostsThatMayBeOwn(c.windowOwner, c.ownCreation, c.hosts), c.spared) << c.name;
+    EXPECT_EQ(HostsThatMayBeOwn(kOwnId, c.windowOwner, c.ownCreation, c.hosts), c.spared) << c.name;
   }
 }
 
