@@ -30,37 +30,15 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-UniqueProcessHandle KillOnCloseJob() {
-  UniqueProcessHandle job(CreateJobObjectW(nullptr, nullptr));
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-  if (job && !SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
-    job.Reset();
-  }
-  return job;
-}
-
 // Milliseconds from the updater's start to its log held; nullopt on failure.
 std::optional<double> TimeToLogHeld(const InstallFolder& install, const fs::path& updater, HANDLE job) {
-  std::wstring commandLine = L"\"" + updater.wstring() + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION started{};
   const auto start = Clock::now();
-  if (!CreateProcessW(updater.c_str(), commandLine.data(), nullptr, nullptr, FALSE, job ? CREATE_SUSPENDED : 0,
-                      nullptr, install.Resources().c_str(), &startup, &started)) {
-    return std::nullopt;
-  }
-  const UniqueProcessHandle thread(started.hThread);
-  const UniqueProcessHandle process(started.hProcess);
-  if (job && (!AssignProcessToJobObject(job, process.Get()) || ResumeThread(thread.Get()) == static_cast<DWORD>(-1))) {
-    TerminateProcess(process.Get(), 1);
-    return std::nullopt;
-  }
+  const Process process = job ? StartUpdaterInJob(install, job, updater) : Process::Start(updater, L"", install.Resources());
+  if (!process) return std::nullopt;
   const auto held = WaitUntilLogHeld(install, 10s);
   // The run stops nothing for seconds after it takes its log: ended here, copy and all.
   for (const DWORD running : RunningCopiesOf(updater)) EndProcessTree(running);
-  WaitForSingleObject(process.Get(), 5000);
+  (void)process.WaitForExit(5s);
   std::error_code ignored;
   fs::remove(install.Resources() / L"updater.log", ignored);
   if (!held) return std::nullopt;
