@@ -33,7 +33,8 @@ double Median(std::vector<double> values) {
 // Milliseconds from the updater's start to its log held; nullopt on failure.
 std::optional<double> TimeToLogHeld(const InstallFolder& install, const fs::path& updater, HANDLE job) {
   const auto start = Clock::now();
-  const Process process = job ? StartUpdaterInJob(install, job, updater) : Process::Start(updater, L"", install.Resources());
+  const Process process =
+      job ? StartUpdaterInJob(install, job, updater) : Process::Start(updater, L"", install.Resources());
   if (!process) return std::nullopt;
   const auto held = WaitUntilLogHeld(install, 10s);
   // The run stops nothing for seconds after it takes its log: ended here, copy and all.

@@ -124,10 +124,11 @@ int Run(UpdateSystem& system, const JobExit& job) {
   system.WriteLog("=== Updater started ===\n");
   LogJobStart(system, job);
   if (job.start == JobStart::Refused) {
-    return Fail(system,
-                LogLine({"Error: cannot leave the launcher's job, which would end the updater with the launcher (error ",
-                         job.error, "), no process stopped!\n"}),
-                L"Обновление нельзя запустить отдельно от лаунчера");
+    return Fail(
+        system,
+        LogLine({"Error: cannot leave the launcher's job, which would end the updater with the launcher (error ",
+                 job.error, "), no process stopped!\n"}),
+        L"Обновление нельзя запустить отдельно от лаунчера");
   }
 
   // Started in the wrong folder, it must not stop launchers it cannot update.

@@ -12,5 +12,5 @@ class WindowsStartCalls final : public StartCalls {
   JobAnswer JobEndsWithLauncher() override;
 
  private:
-  UniqueHandle<NoHandle::Null> copy_;
+  UniqueProcessHandle copy_;
 };

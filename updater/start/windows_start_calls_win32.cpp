@@ -25,7 +25,9 @@ void GiveStandardHandles(STARTUPINFOW& startup) {
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-    if (handle && handle != INVALID_HANDLE_VALUE) (void)SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    if (handle && handle != INVALID_HANDLE_VALUE) {
+      (void)SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    }
   }
 }
 
@@ -68,13 +70,14 @@ std::optional<std::uint32_t> WindowsStartCalls::StartCopyOutsideJob() {
   GiveStandardHandles(startup);
   PROCESS_INFORMATION started{};
   if (!SetEnvironmentVariableW(kCopyMark, L"1")) return GetLastError();
-  const BOOL created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_BREAKAWAY_FROM_JOB | ConsoleForTheCopy(), nullptr, nullptr, &startup, &started);
+  const BOOL created =
+      CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_BREAKAWAY_FROM_JOB | ConsoleForTheCopy(), nullptr, nullptr, &startup, &started);
   const DWORD error = created ? 0 : GetLastError();
   // A run that goes on here starts the launcher again, which must not inherit the mark.
   (void)SetEnvironmentVariableW(kCopyMark, nullptr);
   if (!created) return error;
-  CloseHandle(started.hThread);
+  const UniqueProcessHandle thread(started.hThread);
   copy_.Reset(started.hProcess);
   return std::nullopt;
 }

@@ -169,9 +169,10 @@ int main() {
   if (!options->startProgram.empty()) {
     const DWORD flags = options->startDetached ? DETACHED_PROCESS : 0;
     const bool jobReady = options->startJob == StartJob::None || job;
-    started = jobReady &&
-              static_cast<bool>(Start(options->startProgram, options->startArguments, options->startIn, flags, job.Get())) &&
-              started;
+    started =
+        jobReady &&
+        static_cast<bool>(Start(options->startProgram, options->startArguments, options->startIn, flags, job.Get())) &&
+        started;
   }
   if (!options->showFile.empty() && !RecordShowCommand(options->showFile)) {
     std::fwprintf(stderr, L"cannot write %ls\n", options->showFile.c_str());

@@ -61,8 +61,8 @@ Process StartWithOutputIn(const fs::path& program, const std::wstring& arguments
   SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .bInheritHandle = TRUE};
   const UniqueFileHandle file(CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                           &inheritable, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  const UniqueFileHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                           OPEN_EXISTING, 0, nullptr));
+  const UniqueFileHandle input(
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
   if (!file || !input) return {};
   std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
   STARTUPINFOW startup{};
@@ -96,7 +96,8 @@ class LauncherRuntimeTest : public testing::TestWithParam<StartCase> {
                                    install_.Resources().wstring() + L"\" --start-job " + GetParam().way,
                                install_.Root(), output_);
     }
-    fs::copy_file(BuiltProgram(L"launcher-runtime\\node.exe"), install_.Launcher(), fs::copy_options::overwrite_existing);
+    fs::copy_file(BuiltProgram(L"launcher-runtime\\node.exe"), install_.Launcher(),
+                  fs::copy_options::overwrite_existing);
     return StartWithOutputIn(install_.Launcher(), std::wstring(L"-e 0 ") + GetParam().way, install_.Root(), output_);
   }
 
