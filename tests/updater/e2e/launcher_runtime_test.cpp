@@ -127,6 +127,11 @@ TEST_P(LauncherRuntimeTest, InstallsTheUpdateAndStartsTheLauncherAgain) {
   EXPECT_FALSE(install_.Read(L"app.asar.update"));
   EXPECT_EQ(launcher.WaitForExit(5s), 1u) << "the first launcher was not ended by the updater";
   EXPECT_EQ(std::count(pids->begin(), pids->end(), '\n'), 1) << *pids;
+  // node_launcher.js, started again, records the mark when it has it.
+  if (GetParam().launcher == Launcher::Node) {
+    EXPECT_FALSE(ReadBytes(install_.Root() / L"launcher.copy-mark"))
+        << "the launcher started again inherited the copy's mark";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

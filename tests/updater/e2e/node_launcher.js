@@ -15,6 +15,9 @@ const updater = path.join(resources, 'updater.exe');
 const way = process.argv[1];
 
 if (way === undefined) {
+  // The mark of the updater's copy, inherited, would keep the next updater
+  // from leaving the launcher's job.
+  if (process.env.ZARVEN_UPDATER_COPY !== undefined) fs.writeFileSync(path.join(root, 'launcher.copy-mark'), '');
   fs.appendFileSync(path.join(root, 'launcher.pids'), `${process.pid}\n`);
   process.exit(0);
 }
