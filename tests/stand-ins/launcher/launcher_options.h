@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
+// The job `startProgram` runs in, as a launcher's runtime puts its children in one.
+enum class StartJob {
+  None,
+  KillOnCloseWithBreakaway,  // ends it with the launcher unless it breaks away (libuv's, less its silent breakaway)
+  NoLimits,
+};
+
 // What one stand-in process does: start `children` helpers (each of which
 // starts `grandchildren` helpers of its own), optionally start one more
 // program, record its own identifier, then wait until it is killed, doing
 // what a real launcher's processes do meanwhile.
-// The job `startProgram` runs in, as a launcher's runtime puts its children in one.
-enum class StartJob {
-  None,
-  KillOnCloseWithBreakaway,  // ends it with the launcher, unless it breaks away (libuv's)
-  NoLimits,
-};
-
 struct LauncherOptions {
   int children = 2;
   int grandchildren = 1;
