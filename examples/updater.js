@@ -34,6 +34,8 @@ const NEXT_STEP = {
   [Outcome.LAUNCHER_BOX_OPEN]: 'none',
   [Outcome.NO_UPDATE]: 'download-again',
   [Outcome.NOTHING_HERE]: 'repair-install',
+  // Started through the package, detached, it leaves any job: a second try does.
+  [Outcome.CANNOT_LEAVE_JOB]: 'retry-once',
   [Outcome.DAMAGED]: 'download-again',
   [Outcome.CHANGED_AFTER_CHECK]: 'download-again',
   [Outcome.REPLACED_AFTER_CHECK]: 'download-again',

@@ -78,6 +78,7 @@ export declare const Outcome: Readonly<{
   LAUNCHER_BOX_OPEN: 'LAUNCHER_BOX_OPEN';
   NO_UPDATE: 'NO_UPDATE';
   NOTHING_HERE: 'NOTHING_HERE';
+  CANNOT_LEAVE_JOB: 'CANNOT_LEAVE_JOB';
   DAMAGED: 'DAMAGED';
   CHANGED_AFTER_CHECK: 'CHANGED_AFTER_CHECK';
   REPLACED_AFTER_CHECK: 'REPLACED_AFTER_CHECK';
@@ -123,7 +124,7 @@ export interface UpdateResult {
   outcome: Outcome;
   /** The system error code with which the shell did not start the launcher, else null. */
   launcherStartError: number | null;
-  /** The system error code the outcome's line gives (UNREADABLE, LAUNCHER_UNREADABLE), else null. */
+  /** The system error code the outcome's line gives (UNREADABLE, LAUNCHER_UNREADABLE, CANNOT_LEAVE_JOB), else null. */
   systemError: number | null;
   /** The log's lines, for a report. */
   lines: string[];

@@ -138,7 +138,7 @@ function startUpdater({ updaterPath, resourcesFolder, installFolder, env = proce
 // outcome: one of Outcome;
 // launcherStartError: the system error code of a launcher that did not start
 //   again (null when it started);
-// systemError: the code an outcome's line gives (UNREADABLE, LAUNCHER_UNREADABLE), else null;
+// systemError: the code an outcome's line gives (UNREADABLE, LAUNCHER_UNREADABLE, CANNOT_LEAVE_JOB), else null;
 // Waits, up to timeoutMs, while the log is locked (the updater still runs)
 // or not yet there or not yet finished. Then a run that replaced the archive
 // and still waits on the shell's box about the launcher is LAUNCHER_BOX_OPEN;

@@ -125,13 +125,34 @@ MoveEnd ReplaceArchive(UpdateSystem& system) {
   return MoveEnd::Failed;
 }
 
-int Run(UpdateSystem& system) {
+// What the start could not do about the launcher's job, once the log is open.
+void LogJobStart(UpdateSystem& system, const JobExit& job) {
+  switch (job.start) {
+    case JobStart::MembershipUnknown:
+      system.WriteLog(LogLine({"Could not tell whether the updater runs in a job (error ", job.error, ")\n"}));
+      break;
+    case JobStart::StayedInJob:
+      system.WriteLog(LogLine({"Could not leave the launcher's job (error ", job.error, "), the update runs in it\n"}));
+      break;
+    case JobStart::CopyStillInJob:
+      system.WriteLog("Still in a job after leaving the launcher's, the update runs in it\n");
+      break;
+    default:
+      break;
+  }
+}
+
+int Run(UpdateSystem& system, const JobExit& job) {
   if (!system.OpenLog("updater.log", {kArchive, kUpdateArchive, kLauncher})) {
     const OutcomeRow& outcome = RowOf(Outcome::LogNotOpened);
     system.ShowError(outcome.box);
     return outcome.exitStatus;
   }
   system.WriteLog("=== Updater started ===\n");
+  LogJobStart(system, job);
+  if (job.start == JobStart::Refused) {
+    return Fail(system, Outcome::CannotLeaveJob, job.error);
+  }
 
   // Started in the wrong folder, it must not stop launchers it cannot update.
   if (!system.Exists(kArchive) && !system.Exists(kUpdateArchive)) {
@@ -205,9 +226,9 @@ int FailOnException(UpdateSystem& system, const char* what) noexcept {
 
 }  // namespace
 
-int RunUpdate(UpdateSystem& system) {
+int RunUpdate(UpdateSystem& system, const JobExit& job) {
   try {
-    return Run(system);
+    return Run(system, job);
   } catch (const std::exception& exception) {
     return FailOnException(system, exception.what());
   } catch (...) {

@@ -105,6 +105,11 @@ const logs = {
     text: `${replaced}Attempt 1 to replace app.asar failed (error 32)\r\n${updaterLine('NOT_REPLACED')}`,
     expected: { ...noCodes, outcome: 'NOT_REPLACED' },
   },
+  // What a start in a job that lets nothing leave it writes: Wine cannot make such a job.
+  CannotLeaveTheLaunchersJob: {
+    text: `${started}${updaterLine('CANNOT_LEAVE_JOB', 5)}`,
+    expected: { ...noCodes, outcome: 'CANNOT_LEAVE_JOB', systemError: 5 },
+  },
   NothingToInstall: {
     text: `${started}${updaterLine('NOTHING_HERE')}`,
     expected: { ...noCodes, outcome: 'NOTHING_HERE' },

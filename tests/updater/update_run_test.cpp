@@ -44,6 +44,7 @@ struct RunCase {
   int exitStatus;
   bool ctrlCBeforeTheRun = false;
   Calls head = kStart;
+  JobExit job = {};  // how the start left the launcher's job
 };
 
 Calls Join(std::initializer_list<Calls> parts) {
@@ -104,6 +105,14 @@ const Calls kMisplaced = Failure(Outcome::RenameNotChecked);
 Calls Stopped(const std::string& exception) { return Failure(Outcome::Exception, exception); }
 // Before the run stops anything.
 const Calls kOpenedLog = {kOpenLog, L"log === Updater started ===\n"};
+
+// A run that stayed in a job says so right after its first line, then runs as any other.
+Calls StartNoting(const std::wstring& line) {
+  Calls calls = kStart;
+  calls.insert(calls.begin() + 2, L"log " + line);
+  return calls;
+}
+const Calls kRefusedInJob = Failure(Outcome::CannotLeaveJob, "5");
 
 constexpr UpdateFileStatus kMissing{.state = UpdateFileState::Missing, .error = 2};
 constexpr UpdateFileStatus kHeldForWriting{.state = UpdateFileState::Unreadable, .error = 32};
@@ -349,6 +358,36 @@ const RunCase kRuns[] = {
      .script = {.throwDuring = L"check update", .throwsNonStandard = true},
      .tail = Join({{L"open update app.asar.update", L"check update"}, Stopped("unknown")}),
      .exitStatus = 1},
+    // The start's answers about the launcher's job.
+    {.name = "RefusedInAJobThatEndsItWithTheLauncher",
+     .script = {},
+     .tail = kRefusedInJob,
+     .exitStatus = 1,
+     .head = kOpenedLog,
+     .job = {.start = JobStart::Refused, .error = 5}},
+    {.name = "StayedInAJobThatWouldNotEndIt",
+     .script = {},
+     .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0,
+     .head = StartNoting(L"Could not leave the launcher's job (error 5), the update runs in it\n"),
+     .job = {.start = JobStart::StayedInJob, .error = 5}},
+    {.name = "NotToldWhetherInAJob",
+     .script = {},
+     .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0,
+     .head = StartNoting(L"Could not tell whether the updater runs in a job (error 6)\n"),
+     .job = {.start = JobStart::MembershipUnknown, .error = 6}},
+    {.name = "CopyStillInAJob",
+     .script = {},
+     .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0,
+     .head = StartNoting(L"Still in a job after leaving the launcher's, the update runs in it\n"),
+     .job = {.start = JobStart::CopyStillInJob}},
+    {.name = "CopyOutOfTheJob",
+     .script = {},
+     .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
+     .exitStatus = 0,
+     .job = {.start = JobStart::Copy}},
     {.name = "ExceptionWhileTheLogOpens",
      .script = {.throwDuring = L"open log"},
      .tail = Stopped("std::bad_alloc"),
@@ -365,7 +404,7 @@ class UpdateRunOutcome : public testing::TestWithParam<RunCase> {
 TEST_P(UpdateRunOutcome, CallsInOrderAndExitStatus) {
   RecordingUpdateSystem system(GetParam().script);
 
-  const int status = RunUpdate(system);
+  const int status = RunUpdate(system, GetParam().job);
 
   EXPECT_EQ(system.calls, Join({GetParam().head, GetParam().tail}));
   EXPECT_EQ(status, GetParam().exitStatus);

@@ -8,6 +8,7 @@
 enum class Outcome : unsigned char {
   Updated,
   LogNotOpened,
+  CannotLeaveJob,
   NothingHere,
   NoUpdate,
   Damaged,

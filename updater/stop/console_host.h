@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <vector>
 
-// The process that hosts this process's console (conhost.exe), if it has a
-// console. Ending the host ends every process attached to the console.
-[[nodiscard]] std::optional<std::uint32_t> ConsoleHostProcessId();
+// The processes that may host this process's console (conhost.exe). Ending
+// the host ends every process attached to the console.
+[[nodiscard]] std::vector<std::uint32_t> ConsoleHostsToSpare();

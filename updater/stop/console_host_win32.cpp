@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "console_host_answer.h"
+#include "image_name.h"
+#include "process_snapshot.h"
 
 namespace {
 
@@ -28,8 +30,22 @@ DWORD ConsoleWindowOwner() {
   return owner;
 }
 
+std::vector<ConsoleHostCandidate> ListedConsoleHosts() {
+  std::vector<ConsoleHostCandidate> hosts;
+  const auto processes = ReadProcessSnapshot();
+  if (!processes) return hosts;
+  for (const ProcessEntry& process : *processes) {
+    if (SameImageName(process.imageName, L"conhost.exe")) {
+      hosts.push_back({process.processId, process.parentProcessId, ProcessCreationTime(process.processId)});
+    }
+  }
+  return hosts;
+}
+
 }  // namespace
 
-std::optional<std::uint32_t> ConsoleHostProcessId() {
-  return ConsoleHostFromAnswers(AskTheKernel(), ConsoleWindowOwner());
+std::vector<std::uint32_t> ConsoleHostsToSpare() {
+  if (const auto host = HostNamedByKernel(AskTheKernel())) return {*host};
+  return HostsThatMayBeOwn(GetCurrentProcessId(), ConsoleWindowOwner(), ProcessCreationTime(GetCurrentProcess()),
+                           ListedConsoleHosts());
 }

@@ -49,5 +49,5 @@ class ProcessCalls {
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
 
   [[nodiscard]] virtual std::uint32_t CurrentProcessId() = 0;
-  [[nodiscard]] virtual std::optional<std::uint32_t> ConsoleHostProcessId() = 0;
+  [[nodiscard]] virtual std::vector<std::uint32_t> ConsoleHostsToSpare() = 0;
 };

@@ -89,7 +89,7 @@ void SystemProcessTable::ReleaseListed() {
 
 std::vector<std::uint32_t> SystemProcessTable::ProcessesToSpare() {
   std::vector<std::uint32_t> spared{calls_.CurrentProcessId()};
-  if (const auto host = calls_.ConsoleHostProcessId()) spared.push_back(*host);
+  for (const std::uint32_t host : calls_.ConsoleHostsToSpare()) spared.push_back(host);
   return spared;
 }
 

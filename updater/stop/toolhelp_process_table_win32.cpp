@@ -63,7 +63,7 @@ void Win32ProcessCalls::Sleep(std::chrono::milliseconds duration) { ::Sleep(stat
 
 std::uint32_t Win32ProcessCalls::CurrentProcessId() { return GetCurrentProcessId(); }
 
-std::optional<std::uint32_t> Win32ProcessCalls::ConsoleHostProcessId() { return ::ConsoleHostProcessId(); }
+std::vector<std::uint32_t> Win32ProcessCalls::ConsoleHostsToSpare() { return ::ConsoleHostsToSpare(); }
 
 namespace {
 

@@ -15,5 +15,5 @@ class Win32ProcessCalls final : public ProcessCalls {
   std::chrono::milliseconds Now() override;
   void Sleep(std::chrono::milliseconds duration) override;
   std::uint32_t CurrentProcessId() override;
-  std::optional<std::uint32_t> ConsoleHostProcessId() override;
+  std::vector<std::uint32_t> ConsoleHostsToSpare() override;
 };

@@ -32,20 +32,44 @@ std::wstring EnvironmentVariable(const wchar_t* name) {
   return value;
 }
 
-// The started process, or an empty handle (with the reason on standard error).
+// The started process, or an empty handle (with the reason on standard
+// error). In `job`, when given, before its first instruction runs.
 UniqueProcessHandle Start(const std::wstring& program, const std::wstring& arguments, const std::wstring& workingFolder,
-                          DWORD creationFlags) {
+                          DWORD creationFlags, HANDLE job = nullptr) {
   std::wstring commandLine = L"\"" + program + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                      creationFlags | (job ? CREATE_SUSPENDED : 0), nullptr,
                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started)) {
     std::fwprintf(stderr, L"cannot start %ls: error %lu\n", program.c_str(), GetLastError());
     return {};
   }
   const UniqueProcessHandle thread(started.hThread);
-  return UniqueProcessHandle(started.hProcess);
+  UniqueProcessHandle process(started.hProcess);
+  if (job && (!AssignProcessToJobObject(job, process.Get()) || ResumeThread(thread.Get()) == static_cast<DWORD>(-1))) {
+    std::fwprintf(stderr, L"cannot run %ls in a job: error %lu\n", program.c_str(), GetLastError());
+    TerminateProcess(process.Get(), 1);
+    return {};
+  }
+  return process;
+}
+
+// The job the launcher holds until it ends; empty for StartJob::None or when
+// it cannot be made (with the reason on standard error).
+UniqueProcessHandle MakeJob(StartJob kind) {
+  if (kind == StartJob::None) return {};
+  UniqueProcessHandle job(CreateJobObjectW(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  if (kind == StartJob::KillOnCloseWithBreakaway) {
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  }
+  if (!job || !SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
+    std::fwprintf(stderr, L"cannot make a job: error %lu\n", GetLastError());
+    return {};
+  }
+  return job;
 }
 
 // The real launcher is a window program, out of reach of a console's Ctrl+C;
@@ -123,7 +147,7 @@ int main() {
   if (!options) {
     std::fputws(
         L"usage: ZARVEN_LAUNCHER.exe [--children N] [--grandchildren N] [--pid-file PATH] [--show-file PATH]"
-        L" [--start PROGRAM] [--start-arguments TEXT] [--start-in DIR] [--start-detached 0|1]"
+        L" [--start PROGRAM] [--start-arguments TEXT] [--start-in DIR] [--start-detached 0|1] [--start-job 0|1|2]"
         L" [--restart-helpers 0|1] [--spawn-every-ms N]"
         L" [--helper-spawn-every-ms N]\n",
         stderr);
@@ -140,10 +164,15 @@ int main() {
     helpers.push_back(Start(helper, helperArguments, {}, kHelperCreationFlags));
     started = helpers.back() && started;
   }
+  // Held while the launcher lives: its end closes the job.
+  const UniqueProcessHandle job = MakeJob(options->startJob);
   if (!options->startProgram.empty()) {
     const DWORD flags = options->startDetached ? DETACHED_PROCESS : 0;
+    const bool jobReady = options->startJob == StartJob::None || job;
     started =
-        static_cast<bool>(Start(options->startProgram, options->startArguments, options->startIn, flags)) && started;
+        jobReady &&
+        static_cast<bool>(Start(options->startProgram, options->startArguments, options->startIn, flags, job.Get())) &&
+        started;
   }
   if (!options->showFile.empty() && !RecordShowCommand(options->showFile)) {
     std::fwprintf(stderr, L"cannot write %ls\n", options->showFile.c_str());

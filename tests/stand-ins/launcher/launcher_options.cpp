@@ -40,6 +40,10 @@ std::optional<LauncherOptions> ParseLauncherOptions(const std::vector<std::wstri
       const auto flag = ParseNumber(value, 1);
       if (!flag) return std::nullopt;
       (name == L"--restart-helpers" ? options.restartHelpers : options.startDetached) = *flag == 1;
+    } else if (name == L"--start-job") {
+      const auto job = ParseNumber(value, 2);
+      if (!job) return std::nullopt;
+      options.startJob = static_cast<StartJob>(*job);
     } else if (name == L"--spawn-every-ms" || name == L"--helper-spawn-every-ms") {
       const auto interval = ParseNumber(value, 60'000);
       if (!interval) return std::nullopt;

@@ -13,6 +13,7 @@
 #include "install_folder.h"
 #include "outcome_lines.h"
 #include "polling.h"
+#include "process_list.h"
 #include "process_tree.h"
 #include "stop_flag.h"
 #include "unique_handle.h"
@@ -81,6 +82,39 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   ASSERT_EQ(outcome.dialogs.size(), 1u);
   EXPECT_EQ(outcome.dialogs[0].caption, L"Ошибка");
   EXPECT_EQ(outcome.dialogs[0].text, BoxOf(Outcome::NotReplaced));
+}
+
+// Started in a job that would end it with the launcher, the updater runs as a
+// copy of itself outside the job, on the same console: Ctrl+C reaches the
+// copy, and the first process, which waits for it, outlives it and passes on
+// its status.
+TEST(CtrlC, InALaunchersJobReachesTheCopy) {
+  const InstallFolder install;
+  install.Write(L"app.asar", ArchiveHolding("old"));
+  install.Write(L"app.asar.update", ArchiveHolding("new"));
+  const UniqueProcessHandle job = KillOnCloseJob();
+  ASSERT_TRUE(job);
+  const ScopedCtrlHandler ignore(IgnoreCtrlC);
+  const Process updater = StartUpdaterInJob(install, job.Get());
+  ASSERT_TRUE(updater);
+
+  const auto firstPause = WaitUntilLogHeld(install, 10s);
+  ASSERT_TRUE(firstPause);
+  const auto children = DescendantsOf(ListProcesses(), updater.Id());
+  ASSERT_EQ(children.size(), 1u) << "the updater did not start its copy";
+  const Process copy = Process::Open(children[0].processId);
+  ASSERT_TRUE(copy);
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << kNoConsole;
+  ASSERT_LT(std::chrono::steady_clock::now() - *firstPause, 1500ms) << "Ctrl+C came too late to hit the first pause";
+
+  const Outcome outcome = AnswerDialogsUntilExit(copy, 30s);
+  EXPECT_EQ(outcome.exitCode, 1u);
+  EXPECT_EQ(updater.WaitForExit(5s), 1u) << "the first process did not pass on its copy's status";
+  EXPECT_EQ(install.Read(L"updater.log"),
+            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
+            "Failed to replace app.asar after multiple attempts\r\n");
+  EXPECT_EQ(install.Read(L"app.asar"), ArchiveHolding("old"));
+  EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
 }
 
 // A launcher may start the updater in a new process group, which starts it

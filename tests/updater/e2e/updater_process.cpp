@@ -13,6 +13,36 @@ Process StartUpdater(const InstallFolder& install, DWORD creationFlags) {
   return Process::Start(BuiltProgram(L"updater.exe"), L"", install.Resources(), creationFlags);
 }
 
+UniqueProcessHandle KillOnCloseJob() {
+  UniqueProcessHandle job(CreateJobObjectW(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  if (job && !SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
+    job.Reset();
+  }
+  return job;
+}
+
+Process StartUpdaterInJob(const InstallFolder& install, HANDLE job, const std::filesystem::path& updater) {
+  std::wstring commandLine = L"\"" + updater.wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(updater.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                      install.Resources().c_str(), &startup, &started)) {
+    return {};
+  }
+  const UniqueProcessHandle thread(started.hThread);
+  const UniqueProcessHandle process(started.hProcess);
+  if (!AssignProcessToJobObject(job, process.Get())) {
+    TerminateProcess(process.Get(), 1);
+    return {};
+  }
+  Process opened = Process::Open(started.dwProcessId);
+  if (ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) return {};
+  return opened;
+}
+
 UpdaterInstall::UpdaterInstall(const std::wstring& relaunchArguments)
     : relaunchArguments_(L"STAND_IN_LAUNCHER_ARGS", relaunchArguments + L" --pid-file \"" +
                                                         folder_.LauncherPidFile().wstring() + L"\" --show-file \"" +

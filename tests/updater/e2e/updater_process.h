@@ -11,6 +11,16 @@
 // bin/updater.exe, started in the install's resources folder as the launcher starts it.
 [[nodiscard]] Process StartUpdater(const InstallFolder& install, DWORD creationFlags = 0);
 
+// A job that ends its processes when its last handle closes and lets them
+// break away, as a launcher's runtime makes one (libuv's, without its silent
+// breakaway); empty when it cannot be made.
+[[nodiscard]] UniqueProcessHandle KillOnCloseJob();
+
+// `updater` started as StartUpdater starts it, but in `job` before its first
+// instruction runs; empty on failure.
+[[nodiscard]] Process StartUpdaterInJob(const InstallFolder& install, HANDLE job,
+                                        const std::filesystem::path& updater = BuiltProgram(L"updater.exe"));
+
 // A throwaway install for whole updater runs: the launcher the updater starts
 // again takes `relaunchArguments` and records itself in the pid file and how
 // it was asked to show itself in the show file, and everything still running

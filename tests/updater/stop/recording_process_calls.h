@@ -106,7 +106,7 @@ class RecordingProcessCalls final : public ProcessCalls {
   }
 
   std::uint32_t CurrentProcessId() override { return 1; }
-  std::optional<std::uint32_t> ConsoleHostProcessId() override { return std::nullopt; }
+  std::vector<std::uint32_t> ConsoleHostsToSpare() override { return {}; }
 
  private:
   void Record(const char* call, std::uint32_t processId, const std::string& rest = "") {

@@ -1,0 +1,142 @@
+// Leaving the launcher's job, against recorded calls.
+#include "job_exit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "named_case.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+using test_support::PrintTo;
+
+struct Answers {
+  bool copyMark = false;
+  JobAnswer inJob = {.value = false};
+  std::optional<std::uint32_t> startRefused;
+  std::uint32_t copyStatus = 0;
+  JobAnswer endsWithLauncher = {.value = false};
+};
+
+class RecordingStartCalls final : public StartCalls {
+ public:
+  explicit RecordingStartCalls(const Answers& answers) : answers_(answers) {}
+  Calls calls;
+
+  bool TakeCopyMark() override {
+    calls.emplace_back("take copy mark");
+    return answers_.copyMark;
+  }
+  JobAnswer InJob() override {
+    calls.emplace_back("in job");
+    return answers_.inJob;
+  }
+  std::optional<std::uint32_t> StartCopyOutsideJob() override {
+    calls.emplace_back("start copy");
+    return answers_.startRefused;
+  }
+  std::uint32_t WaitForCopy() override {
+    calls.emplace_back("wait for copy");
+    return answers_.copyStatus;
+  }
+  JobAnswer JobEndsWithLauncher() override {
+    calls.emplace_back("read job limits");
+    return answers_.endsWithLauncher;
+  }
+
+ private:
+  Answers answers_;
+};
+
+struct JobCase {
+  const char* name;
+  Answers answers;
+  Calls calls;
+  JobStart start;
+  std::uint32_t error = 0;
+  std::uint32_t copyStatus = 0;
+};
+
+const Calls kAsked = {"take copy mark", "in job"};
+const Calls kRestarted = {"take copy mark", "in job", "start copy", "wait for copy"};
+const Calls kRefusedThenLimitsRead = {"take copy mark", "in job", "start copy", "read job limits"};
+constexpr JobAnswer kInJob = {.value = true};
+constexpr JobAnswer kKillOnClose = {.value = true};
+constexpr JobAnswer kLimitsUnreadable = {.error = 50};
+constexpr std::uint32_t kAccessDenied = 5;
+
+const JobCase kCases[] = {
+    {.name = "NotInAJob", .answers = {}, .calls = kAsked, .start = JobStart::NotInJob},
+    {.name = "InAJobRestartedCopySucceeded",
+     .answers = {.inJob = kInJob},
+     .calls = kRestarted,
+     .start = JobStart::CopyEnded},
+    {.name = "InAJobRestartedCopyFailed",
+     .answers = {.inJob = kInJob, .copyStatus = 1},
+     .calls = kRestarted,
+     .start = JobStart::CopyEnded,
+     .copyStatus = 1},
+    // The copy's status is passed on whatever it is, an NTSTATUS included.
+    {.name = "InAJobRestartedCopyCrashed",
+     .answers = {.inJob = kInJob, .copyStatus = 0xC0000005},
+     .calls = kRestarted,
+     .start = JobStart::CopyEnded,
+     .copyStatus = 0xC0000005},
+    {.name = "BreakawayRefusedInAJobThatEndsItWithTheLauncher",
+     .answers = {.inJob = kInJob, .startRefused = kAccessDenied, .endsWithLauncher = kKillOnClose},
+     .calls = kRefusedThenLimitsRead,
+     .start = JobStart::Refused,
+     .error = kAccessDenied},
+    {.name = "BreakawayRefusedInAJobThatWouldNotEndIt",
+     .answers = {.inJob = kInJob, .startRefused = kAccessDenied},
+     .calls = kRefusedThenLimitsRead,
+     .start = JobStart::StayedInJob,
+     .error = kAccessDenied},
+    // Wine answers the limits query, but with no limits at all.
+    {.name = "BreakawayRefusedAndTheLimitsUnreadable",
+     .answers = {.inJob = kInJob, .startRefused = kAccessDenied, .endsWithLauncher = kLimitsUnreadable},
+     .calls = kRefusedThenLimitsRead,
+     .start = JobStart::StayedInJob,
+     .error = kAccessDenied},
+    // A restart that failed for another reason says nothing about the job.
+    {.name = "RestartFailedForAnotherReason",
+     .answers = {.inJob = kInJob, .startRefused = 8, .endsWithLauncher = kKillOnClose},
+     .calls = {"take copy mark", "in job", "start copy"},
+     .start = JobStart::StayedInJob,
+     .error = 8},
+    {.name = "MembershipUnknown",
+     .answers = {.inJob = {.error = 6}},
+     .calls = kAsked,
+     .start = JobStart::MembershipUnknown,
+     .error = 6},
+    // Never a second restart, whatever job the copy is in.
+    {.name = "CopyOutOfTheJob", .answers = {.copyMark = true}, .calls = kAsked, .start = JobStart::Copy},
+    {.name = "CopyStillInAJob",
+     .answers = {.copyMark = true, .inJob = kInJob, .endsWithLauncher = kKillOnClose},
+     .calls = kAsked,
+     .start = JobStart::CopyStillInJob},
+    {.name = "CopyThatCannotTellItsJob",
+     .answers = {.copyMark = true, .inJob = {.error = 6}},
+     .calls = kAsked,
+     .start = JobStart::Copy},
+};
+
+class LeaveJobCase : public testing::TestWithParam<JobCase> {};
+
+TEST_P(LeaveJobCase, CallsAndDecision) {
+  RecordingStartCalls calls(GetParam().answers);
+
+  const JobExit exit = LeaveJob(calls);
+
+  EXPECT_EQ(calls.calls, GetParam().calls);
+  EXPECT_EQ(exit.start, GetParam().start);
+  EXPECT_EQ(exit.error, GetParam().error);
+  EXPECT_EQ(exit.copyStatus, GetParam().copyStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeaveJobCase, testing::ValuesIn(kCases), testing::PrintToStringParamName());
+
+}  // namespace
