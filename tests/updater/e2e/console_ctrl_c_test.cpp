@@ -107,12 +107,12 @@ TEST(CtrlC, InALaunchersJobReachesTheCopy) {
   if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << kNoConsole;
   ASSERT_LT(std::chrono::steady_clock::now() - *firstPause, 1500ms) << "Ctrl+C came too late to hit the first pause";
 
-  const Outcome outcome = AnswerDialogsUntilExit(copy, 30s);
+  const SeenRun outcome = AnswerDialogsUntilExit(copy, 30s);
   EXPECT_EQ(outcome.exitCode, 1u);
   EXPECT_EQ(updater.WaitForExit(5s), 1u) << "the first process did not pass on its copy's status";
   EXPECT_EQ(install.Read(L"updater.log"),
-            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
-            "Failed to replace app.asar after multiple attempts\r\n");
+            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n" +
+                InLog(Outcome::NotReplaced));
   EXPECT_EQ(install.Read(L"app.asar"), ArchiveHolding("old"));
   EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
 }
