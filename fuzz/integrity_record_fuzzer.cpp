@@ -1,13 +1,13 @@
 // Compares the integrity record's reading with a model written over
 // RapidJSON's document instead of its events: the first four bytes of the
 // input are taken apart into the header's hash, the rest is the record.
+#include <rapidjson/document.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include <rapidjson/document.h>
 
 #include "integrity_record.h"
 

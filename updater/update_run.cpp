@@ -92,8 +92,8 @@ MoveEnd ReplaceArchive(UpdateSystem& system) {
     if (g_shouldExit.load()) return MoveEnd::Failed;
     const MoveOutcome moved = system.MoveUpdateOver(kArchive);
     if (moved.end != MoveEnd::Failed) return moved.end;
-    system.WriteLog(LogLine({"Attempt ", static_cast<std::uint64_t>(attempt), " to replace app.asar failed (error ",
-                             moved.error, ")\n"}));
+    system.WriteLog(LogLine(
+        {"Attempt ", static_cast<std::uint64_t>(attempt), " to replace app.asar failed (error ", moved.error, ")\n"}));
     system.Pause(kPauseAfterFailedReplace);
   }
   return MoveEnd::Failed;
@@ -136,8 +136,8 @@ int Run(UpdateSystem& system) {
                 L"Обновление не подходит к этой версии лаунчера");
   }
   if (launcher.error != 0) {
-    system.WriteLog(
-        LogLine({"Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error ", launcher.error, ")\n"}));
+    system.WriteLog(LogLine(
+        {"Could not read ZARVEN_LAUNCHER.exe to check the archive's integrity (error ", launcher.error, ")\n"}));
   }
 
   system.WriteLog("Replacing app.asar...\n");

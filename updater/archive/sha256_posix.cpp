@@ -35,8 +35,7 @@ Sha256::Sha256(const Sha256Algorithm& algorithm) : error_(algorithm.Error()) {
 
 Sha256::~Sha256() { EVP_MD_CTX_free(Context(handle_)); }
 
-Sha256::Sha256(Sha256&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), error_(other.error_) {}
+Sha256::Sha256(Sha256&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)), error_(other.error_) {}
 
 Sha256& Sha256::operator=(Sha256&& other) noexcept {
   if (this != &other) {

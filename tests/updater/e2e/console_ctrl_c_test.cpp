@@ -119,9 +119,10 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
   const auto log = install.Read(L"updater.log");
   ASSERT_TRUE(log);
   EXPECT_TRUE(std::regex_match(
-      *log, std::regex("=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
-                       "(Attempt [1-4] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){1,4}"
-                       "Failed to replace app\\.asar after multiple attempts\r\n")))
+      *log, std::regex(
+                "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
+                "(Attempt [1-4] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){1,4}"
+                "Failed to replace app\\.asar after multiple attempts\r\n")))
       << *log;
   EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;

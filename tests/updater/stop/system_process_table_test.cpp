@@ -232,9 +232,23 @@ TEST(SystemProcessTable, StopHoldsEveryEndedProcessUntilItReturns) {
   StopProcessTrees(table, L"ZARVEN_LAUNCHER.exe");
 
   const Lines lookAtTheShellAlone{"list", "hold 4", "list", "time 4"};
-  Lines expected{"list",  "hold 4", "hold 100", "hold 101", "list", "time 4", "time 100", "time 101",
-                 "open 101", "terminate 101 with 1", "open 100", "terminate 100 with 1", "wait 101 for 2000 ms",
-                 "wait 100 for 2000 ms", "close 4", "close 100", "close 101"};
+  Lines expected{"list",
+                 "hold 4",
+                 "hold 100",
+                 "hold 101",
+                 "list",
+                 "time 4",
+                 "time 100",
+                 "time 101",
+                 "open 101",
+                 "terminate 101 with 1",
+                 "open 100",
+                 "terminate 100 with 1",
+                 "wait 101 for 2000 ms",
+                 "wait 100 for 2000 ms",
+                 "close 4",
+                 "close 100",
+                 "close 101"};
   expected.insert(expected.end(), lookAtTheShellAlone.begin(), lookAtTheShellAlone.end());
   expected.insert(expected.end(), {"sleep 500 ms", "close 4"});
   expected.insert(expected.end(), lookAtTheShellAlone.begin(), lookAtTheShellAlone.end());
@@ -282,10 +296,15 @@ TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse
        {},
        [](RecordingProcessCalls& calls) {
          calls.processes[2].goneAt = calls.now;
-         calls.processes.push_back({.id = 101, .parentId = 4, .imageName = L"other.exe", .created = kMorning + 3 * kHour});
+         calls.processes.push_back(
+             {.id = 101, .parentId = 4, .imageName = L"other.exe", .created = kMorning + 3 * kHour});
        }},
       {"an older process naming the launcher's identifier as its parent",
-       {shell, {.id = 7, .parentId = 100, .imageName = L"cmd.exe", .created = kMorning + 1}, launcher, renderer, updater},
+       {shell,
+        {.id = 7, .parentId = 100, .imageName = L"cmd.exe", .created = kMorning + 1},
+        launcher,
+        renderer,
+        updater},
        {101, 100},
        {}},
       // Wine hands a freed identifier out at once: a helper started between
@@ -299,19 +318,29 @@ TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse
              {.id = 120, .parentId = 100, .imageName = L"helper.exe", .created = kMorning + 2 * kHour + 5});
        }},
       {"a process whose creation time cannot be read",
-       {shell, launcher, {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .timeError = kAccessDenied},
+       {shell,
+        launcher,
+        {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .timeError = kAccessDenied},
         updater},
        {101, 100},
        {}},
       {"a launcher not ours even to query",
        {shell,
-        {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning, .holdError = kAccessDenied},
+        {.id = 100,
+         .parentId = 4,
+         .imageName = L"ZARVEN_LAUNCHER.exe",
+         .created = kMorning,
+         .holdError = kAccessDenied},
         updater},
        {},
        {.notEnded = {{100, kAccessDenied}}}},
       {"a launcher held but not ours to end",
        {shell,
-        {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning, .openError = kAccessDenied},
+        {.id = 100,
+         .parentId = 4,
+         .imageName = L"ZARVEN_LAUNCHER.exe",
+         .created = kMorning,
+         .openError = kAccessDenied},
         updater},
        {},
        {.notEnded = {{100, kAccessDenied}}}},
