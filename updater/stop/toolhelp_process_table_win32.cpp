@@ -1,5 +1,3 @@
-#include "toolhelp_process_table.h"
-
 #include <windows.h>
 
 #include "console_host.h"
@@ -64,12 +62,3 @@ void Win32ProcessCalls::Sleep(std::chrono::milliseconds duration) { ::Sleep(stat
 std::uint32_t Win32ProcessCalls::CurrentProcessId() { return GetCurrentProcessId(); }
 
 std::optional<std::uint32_t> Win32ProcessCalls::ConsoleHostProcessId() { return ::ConsoleHostProcessId(); }
-
-namespace {
-
-// It holds no state, so every table can share it.
-Win32ProcessCalls g_calls;
-
-}  // namespace
-
-ToolhelpProcessTable::ToolhelpProcessTable() : SystemProcessTable(g_calls) {}
