@@ -1,8 +1,9 @@
+#include "win32_process_calls.h"
+
 #include <windows.h>
 
 #include "console_host.h"
 #include "process_snapshot.h"
-#include "win32_process_calls.h"
 
 namespace {
 
