@@ -6,6 +6,7 @@
 #include "named_case.h"
 #include "recording_update_system.h"
 #include "stop_flag.h"
+#include "transcript_text.h"
 
 namespace {
 
@@ -341,7 +342,7 @@ TEST_P(UpdateRunOutcome, CallsInOrderAndExitStatus) {
 
   const int status = RunUpdate(system);
 
-  EXPECT_EQ(system.calls, Join({GetParam().head, GetParam().tail}));
+  EXPECT_EQ(TranscriptText(system.calls), TranscriptText(Join({GetParam().head, GetParam().tail})));
   EXPECT_EQ(status, GetParam().exitStatus);
 }
 
@@ -351,7 +352,7 @@ TEST(UpdateRun, LogThatCannotBeOpenedEndsTheRunAtOnce) {
   RecordingUpdateSystem system({.logOpens = false});
 
   EXPECT_EQ(RunUpdate(system), 1);
-  EXPECT_EQ(system.calls, (Calls{kOpenLog, L"box Не удалось открыть лог-файл"}));
+  EXPECT_EQ(TranscriptText(system.calls), TranscriptText(Calls{kOpenLog, L"box Не удалось открыть лог-файл"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "named_case.h"
+#include "transcript_text.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_P(LauncherExecutable, ReadsWhatItNeedsAndDecides) {
 
   std::vector<std::wstring> expected = {L"fuse ..\\ZARVEN_LAUNCHER.exe"};
   if (GetParam().recordRead) expected.emplace_back(L"record ..\\ZARVEN_LAUNCHER.exe");
-  EXPECT_EQ(calls.calls, expected);
+  EXPECT_EQ(TranscriptText(calls.calls), TranscriptText(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LauncherExecutable, testing::ValuesIn(kLaunchers), testing::PrintToStringParamName());
