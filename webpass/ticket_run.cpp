@@ -7,6 +7,7 @@
 
 #include "result_lines.h"
 #include "ticket_response_handler.h"
+#include "unique_resource.h"
 
 namespace {
 
@@ -16,18 +17,6 @@ constexpr auto kLogonWait = 25s;
 constexpr auto kLogonPumpInterval = 200ms;
 constexpr auto kTicketWait = 15s;
 constexpr auto kTicketPumpInterval = 50ms;
-
-// Shuts Steam down once, however the run leaves the scope it came up in.
-class ShutdownAtExit {
- public:
-  explicit ShutdownAtExit(SteamSession& steam) : steam_(steam) {}
-  ShutdownAtExit(const ShutdownAtExit&) = delete;
-  ShutdownAtExit& operator=(const ShutdownAtExit&) = delete;
-  ~ShutdownAtExit() { steam_.Shutdown(); }
-
- private:
-  SteamSession& steam_;
-};
 
 // The first logon test is made at once; each later one follows a pump.
 [[nodiscard]] bool WaitForLogon(SteamSession& steam, WaitClock& clock) {
@@ -81,7 +70,8 @@ RunReport RunTicketAcquisition(const TicketConfig& config, Environment& environm
     PrintResultLine(output, kNotRunningLine);
     return {RunOutcome::SteamNotRunning, std::move(*failure)};
   }
-  const ShutdownAtExit shutdown(steam);
+  // Shut down once, however the run leaves the scope Steam came up in.
+  const ScopeExit shutdown([&steam] { steam.Shutdown(); });
 
   if (!WaitForLogon(steam, clock)) {
     PrintResultLine(output, kOfflineLine);

@@ -4,6 +4,7 @@
 # from a copy of the sources in another folder, whose path has spaces, an & and
 # a non-ASCII letter, into another build folder, a while later, and expects the
 # same bytes. Only the shipped programs are built the second time.
+# shellcheck source=tests/release/checks.sh
 source "$(dirname "$0")/checks.sh"
 
 # The release time must come from the commit here, not from the caller.
@@ -13,7 +14,7 @@ commit_time=$(git log -1 --format=%ct)
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target dist
 dist=$root/dist
-zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip | grep -v -- '-testkit-win64\.zip$')
+zip_name=$(release_zip_name)
 testkit_zip=${zip_name%-win64.zip}-testkit-win64.zip
 tarball=${zip_name%-win64.zip}.tgz
 
@@ -177,7 +178,7 @@ mkdir -p "$other_sources"
 git ls-files -z -co --exclude-standard \
   | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C "$other_sources"
 (
-  cd "$other_sources"
+  cd "$other_sources" || exit
   export SOURCE_DATE_EPOCH=$commit_time SOURCE_COMMIT=$commit SOURCE_VERSION_NAME=$version_name
   started=$SECONDS
   cmake --preset windows -B "$elsewhere/another-build" >/dev/null

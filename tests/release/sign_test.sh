@@ -3,12 +3,13 @@
 # Signs copies of dist/ with a throwaway certificate made here: the signed
 # programs verify against it, the checksums and zip follow them, the programs
 # still run under Wine; every failure leaves the release as it was.
+# shellcheck source=tests/release/checks.sh
 source "$(dirname "$0")/checks.sh"
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target dist program_resources_tests
 dist=$root/dist
-zip_name=$(cd "$dist" && ls zarven-tools-*-win64.zip | grep -v -- '-testkit-win64\.zip$')
+zip_name=$(release_zip_name)
 testkit_zip=${zip_name%-win64.zip}-testkit-win64.zip
 bin=$root/build/windows/bin
 # A prefix of its own: these runs never meet a test run's processes. No

@@ -7,6 +7,7 @@
 #include "outcome_lines.h"
 #include "recording_update_system.h"
 #include "stop_flag.h"
+#include "transcript_text.h"
 
 namespace {
 
@@ -406,7 +407,7 @@ TEST_P(UpdateRunOutcome, CallsInOrderAndExitStatus) {
 
   const int status = RunUpdate(system, GetParam().job);
 
-  EXPECT_EQ(system.calls, Join({GetParam().head, GetParam().tail}));
+  EXPECT_EQ(TranscriptText(system.calls), TranscriptText(Join({GetParam().head, GetParam().tail})));
   EXPECT_EQ(status, GetParam().exitStatus);
 }
 
@@ -416,7 +417,7 @@ TEST(UpdateRun, LogThatCannotBeOpenedEndsTheRunAtOnce) {
   RecordingUpdateSystem system({.logOpens = false});
 
   EXPECT_EQ(RunUpdate(system), 1);
-  EXPECT_EQ(system.calls, (Calls{kOpenLog, Box(Outcome::LogNotOpened)}));
+  EXPECT_EQ(TranscriptText(system.calls), TranscriptText(Calls{kOpenLog, Box(Outcome::LogNotOpened)}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "unique_resource.h"
+
 namespace {
 
 // Handing bytes to the other thread costs more than hashing a few of them.
@@ -39,10 +41,7 @@ HashProgress PackedFileHasher::HashPart(std::span<const std::uint8_t> part) {
   }
   // Every byte goes into both hashes: the whole file's beside the blocks'.
   if (!sideWorker_->Start([this, part] { whole_.Update(part); })) return Fail(kErrorBusy);
-  const struct AwaitWhole {
-    SideWorker& worker;
-    ~AwaitWhole() { worker.Await(); }
-  } awaitWhole{*sideWorker_};
+  const ScopeExit awaitWhole([this] { sideWorker_->Await(); });
   return HashBlocks(part);
 }
 

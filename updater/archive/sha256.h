@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "unique_resource.h"
+
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
 // The digest of no bytes: an empty file, or the empty block the archive tool
@@ -15,12 +17,25 @@ inline constexpr Sha256Digest kSha256OfNothing = {
     0x27, 0xae, 0x41, 0xe4, 0x64, 0x9b, 0x93, 0x4c, 0xa4, 0x95, 0x99, 0x1b, 0x78, 0x52, 0xb8, 0x55,
 };
 
+// The system's objects behind the hashes, each given back by the platform's
+// file: the algorithm's provider and one running hash.
+struct Sha256Provider {
+  using Value = void*;
+  static Value None() noexcept { return nullptr; }
+  static void Close(Value provider) noexcept;
+};
+struct Sha256HashObject {
+  using Value = void*;
+  static Value None() noexcept { return nullptr; }
+  static void Close(Value hash) noexcept;
+};
+
 // The system's SHA-256 (CNG on Windows, libcrypto elsewhere), opened once and
 // shared by the hashes made from it.
 class Sha256Algorithm {
  public:
   Sha256Algorithm();
-  ~Sha256Algorithm();  // NOLINT(performance-trivially-destructible): the Windows one closes the provider
+  // Hashers keep its address: it stays where it was made.
   Sha256Algorithm(const Sha256Algorithm&) = delete;
   Sha256Algorithm& operator=(const Sha256Algorithm&) = delete;
 
@@ -29,7 +44,7 @@ class Sha256Algorithm {
 
  private:
   friend class Sha256;
-  void* handle_ = nullptr;
+  UniqueResource<Sha256Provider> provider_;
   std::uint32_t error_ = 0;
 };
 
@@ -38,11 +53,6 @@ class Sha256Algorithm {
 class Sha256 {
  public:
   explicit Sha256(const Sha256Algorithm& algorithm);
-  ~Sha256();
-  Sha256(Sha256&& other) noexcept;
-  Sha256& operator=(Sha256&& other) noexcept;
-  Sha256(const Sha256&) = delete;
-  Sha256& operator=(const Sha256&) = delete;
 
   void Update(std::span<const std::uint8_t> bytes);
   // The digest of what Update was given; the hash is spent afterwards.
@@ -50,6 +60,6 @@ class Sha256 {
   [[nodiscard]] std::uint32_t Error() const { return error_; }
 
  private:
-  void* handle_ = nullptr;
+  UniqueResource<Sha256HashObject> hash_;
   std::uint32_t error_ = 0;
 };

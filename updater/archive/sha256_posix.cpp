@@ -8,56 +8,41 @@ namespace {
 
 constexpr std::uint32_t kLibcryptoFailed = 1;
 
-}  // namespace
-
-// libcrypto's digest is a static object: nothing to open or close.
-Sha256Algorithm::Sha256Algorithm() : handle_(const_cast<EVP_MD*>(EVP_sha256())) {
-  if (handle_ == nullptr) error_ = kLibcryptoFailed;
-}
-Sha256Algorithm::~Sha256Algorithm() = default;
-
-namespace {
-
 EVP_MD_CTX* Context(void* handle) { return static_cast<EVP_MD_CTX*>(handle); }
 
 }  // namespace
 
+// libcrypto's digest is a static object: nothing to give back.
+void Sha256Provider::Close(Value /*provider*/) noexcept {}
+
+void Sha256HashObject::Close(Value hash) noexcept { EVP_MD_CTX_free(Context(hash)); }
+
+Sha256Algorithm::Sha256Algorithm() : provider_(const_cast<EVP_MD*>(EVP_sha256())) {
+  if (!provider_) error_ = kLibcryptoFailed;
+}
+
 Sha256::Sha256(const Sha256Algorithm& algorithm) : error_(algorithm.Error()) {
   if (error_ != 0) return;
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  if (context == nullptr || EVP_DigestInit_ex(context, static_cast<const EVP_MD*>(algorithm.handle_), nullptr) != 1) {
-    EVP_MD_CTX_free(context);
+  UniqueResource<Sha256HashObject> context(EVP_MD_CTX_new());
+  if (!context ||
+      EVP_DigestInit_ex(Context(context.Get()), static_cast<const EVP_MD*>(algorithm.provider_.Get()), nullptr) != 1) {
     error_ = kLibcryptoFailed;
     return;
   }
-  handle_ = context;
-}
-
-Sha256::~Sha256() { EVP_MD_CTX_free(Context(handle_)); }
-
-Sha256::Sha256(Sha256&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), error_(other.error_) {}
-
-Sha256& Sha256::operator=(Sha256&& other) noexcept {
-  if (this != &other) {
-    EVP_MD_CTX_free(Context(handle_));
-    handle_ = std::exchange(other.handle_, nullptr);
-    error_ = other.error_;
-  }
-  return *this;
+  hash_ = std::move(context);
 }
 
 void Sha256::Update(std::span<const std::uint8_t> bytes) {
-  if (handle_ == nullptr || error_ != 0) return;
-  if (EVP_DigestUpdate(Context(handle_), bytes.data(), bytes.size()) != 1) error_ = kLibcryptoFailed;
+  if (!hash_ || error_ != 0) return;
+  if (EVP_DigestUpdate(Context(hash_.Get()), bytes.data(), bytes.size()) != 1) error_ = kLibcryptoFailed;
 }
 
 std::optional<Sha256Digest> Sha256::Finish() {
-  if (handle_ == nullptr || error_ != 0) return std::nullopt;
+  if (!hash_ || error_ != 0) return std::nullopt;
   Sha256Digest digest{};
   unsigned int length = 0;
-  const bool finished = EVP_DigestFinal_ex(Context(handle_), digest.data(), &length) == 1;
-  EVP_MD_CTX_free(Context(std::exchange(handle_, nullptr)));
+  const bool finished = EVP_DigestFinal_ex(Context(hash_.Get()), digest.data(), &length) == 1;
+  hash_.Reset();
   if (!finished || length != digest.size()) {
     error_ = kLibcryptoFailed;
     return std::nullopt;

@@ -1,10 +1,24 @@
 #pragma once
 
 #include "system_process_table.h"
+#include "win32_process_calls.h"
 
 // The live process list: Toolhelp snapshots and the system's own process
 // calls behind the table's decisions. Made to be walked by StopProcessTrees.
-class ToolhelpProcessTable final : public SystemProcessTable {
+// The calls are made before the table that uses them and outlive its last
+// Close: members are destroyed in the reverse of their order here.
+class ToolhelpProcessTable final : public ProcessTable {
  public:
-  ToolhelpProcessTable();
+  ToolhelpProcessTable() : table_(calls_) {}
+
+  std::optional<std::vector<ProcessEntry>> TakeSnapshot() override { return table_.TakeSnapshot(); }
+  TerminationOutcome Terminate(const ProcessEntry& listed) override { return table_.Terminate(listed); }
+  AwaitOutcome AwaitTerminated() override { return table_.AwaitTerminated(); }
+  void ReleaseHeld() override { table_.ReleaseHeld(); }
+  std::vector<std::uint32_t> ProcessesToSpare() override { return table_.ProcessesToSpare(); }
+  void Pause(std::chrono::milliseconds duration) override { table_.Pause(duration); }
+
+ private:
+  Win32ProcessCalls calls_;
+  SystemProcessTable table_;
 };

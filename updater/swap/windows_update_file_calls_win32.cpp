@@ -83,8 +83,6 @@ std::uint32_t WindowsUpdateFileCalls::Rename(const std::wstring& path) {
              : GetLastError();
 }
 
-std::uint32_t WindowsUpdateFileCalls::Delete() {
-  return DeleteByHandle(file_.Get());
-}
+std::uint32_t WindowsUpdateFileCalls::Delete() { return DeleteByHandle(file_.Get()); }
 
 void WindowsUpdateFileCalls::Close() { file_.Reset(); }

@@ -8,20 +8,9 @@
 
 #include "steam_interface_versions.h"
 #include "steam_record.h"
+#include "unique_resource.h"
 
 namespace {
-
-// Frees the message GetNextCallback handed out, also when a handler throws.
-class DeliveredCallback {
- public:
-  explicit DeliveredCallback(HSteamPipe pipe) : pipe_(pipe) {}
-  DeliveredCallback(const DeliveredCallback&) = delete;
-  DeliveredCallback& operator=(const DeliveredCallback&) = delete;
-  ~DeliveredCallback() { SteamAPI_ManualDispatch_FreeLastCallback(pipe_); }
-
- private:
-  HSteamPipe pipe_;
-};
 
 // The interface is fetched anew for every use, as the library hands it out.
 ISteamUser* User() { return SteamAPI_SteamUser_v023(); }
@@ -64,7 +53,8 @@ void SteamContext::Pump() {
     if (!SteamAPI_ManualDispatch_GetNextCallback(pipe, &message)) {
       return;
     }
-    const DeliveredCallback delivered(pipe);
+    // Frees the message GetNextCallback handed out, also when a handler throws.
+    const ScopeExit delivered([pipe] { SteamAPI_ManualDispatch_FreeLastCallback(pipe); });
     const auto record = DeliveredRecord(message.m_pubParam, message.m_cubParam);
     if (message.m_iCallback == SteamAPICallCompleted_t::k_iCallback) {
       if (const auto notice = ReadRecord<SteamAPICallCompleted_t>(record)) {

@@ -7,6 +7,7 @@
 // Exit statuses: 0 held and let go; 2 wrong arguments; 3 the file could not
 // be opened (the system's code on standard error) or the line not written.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cerrno>

@@ -17,6 +17,7 @@
 #include "process_tree.h"
 #include "stop_flag.h"
 #include "unique_handle.h"
+#include "unique_resource.h"
 #include "updater_process.h"
 
 namespace {
@@ -28,20 +29,15 @@ constexpr char kNoConsole[] = "no console to send Ctrl+C through: run inside a t
 // Ctrl+C goes to every process of the console, the test's own included.
 BOOL WINAPI IgnoreCtrlC(DWORD ctrlType) { return ctrlType == CTRL_C_EVENT; }
 
-class ScopedCtrlHandler {
- public:
-  explicit ScopedCtrlHandler(PHANDLER_ROUTINE handler) : handler_(handler) { SetConsoleCtrlHandler(handler_, TRUE); }
-  ~ScopedCtrlHandler() { SetConsoleCtrlHandler(handler_, FALSE); }
-  ScopedCtrlHandler(const ScopedCtrlHandler&) = delete;
-  ScopedCtrlHandler& operator=(const ScopedCtrlHandler&) = delete;
-
- private:
-  PHANDLER_ROUTINE handler_;
-};
+// Installed for the scope that keeps what this returns.
+[[nodiscard]] auto InstallCtrlHandler(PHANDLER_ROUTINE handler) {
+  SetConsoleCtrlHandler(handler, TRUE);
+  return ScopeExit([handler] { SetConsoleCtrlHandler(handler, FALSE); });
+}
 
 TEST(CtrlC, FromTheConsoleSetsTheStopFlag) {
   g_shouldExit = false;
-  const ScopedCtrlHandler handler(ConsoleHandler);
+  const auto handler = InstallCtrlHandler(ConsoleHandler);
   if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << kNoConsole;
   EXPECT_TRUE(WaitUntil([] { return g_shouldExit.load(); }, 2s));
   g_shouldExit = false;
@@ -55,7 +51,7 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   install.Write(L"app.asar.update", ArchiveHolding("new"));
   auto launcher = StartProcessTree(install.Launcher(), L"--children 1 --grandchildren 1", 2, install.Resources());
   ASSERT_TRUE(launcher);
-  const ScopedCtrlHandler ignore(IgnoreCtrlC);
+  const auto ignore = InstallCtrlHandler(IgnoreCtrlC);
 
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater);
@@ -94,7 +90,7 @@ TEST(CtrlC, InALaunchersJobReachesTheCopy) {
   install.Write(L"app.asar.update", ArchiveHolding("new"));
   const UniqueProcessHandle job = KillOnCloseJob();
   ASSERT_TRUE(job);
-  const ScopedCtrlHandler ignore(IgnoreCtrlC);
+  const auto ignore = InstallCtrlHandler(IgnoreCtrlC);
   const Process updater = StartUpdaterInJob(install, job.Get());
   ASSERT_TRUE(updater);
 
@@ -128,7 +124,7 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
   const UniqueFileHandle lock(CreateFileW((install.Resources() / L"app.asar").c_str(), GENERIC_READ,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(lock);
-  const ScopedCtrlHandler ignore(IgnoreCtrlC);
+  const auto ignore = InstallCtrlHandler(IgnoreCtrlC);
 
   const Process updater = StartUpdater(install, CREATE_NEW_PROCESS_GROUP);
   ASSERT_TRUE(updater);

@@ -22,6 +22,7 @@
 #include "outcome_lines.h"
 #include "polling.h"
 #include "unique_handle.h"
+#include "unique_resource.h"
 #include "updater_process.h"
 
 namespace {
@@ -240,13 +241,10 @@ class HeldUpdateChangedLater : public HeldUpdate, public testing::WithParamInter
 TEST_P(HeldUpdateChangedLater, IsNotInstalled) {
   const LaterChange& change = GetParam();
   // An install folder moved away is the test's to remove.
-  const struct RemovedAtTheEnd {
-    fs::path folder;
-    ~RemovedAtTheEnd() {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    }
-  } movedRoot{MovedRoot(install)};
+  const ScopeExit removeMovedRoot([folder = MovedRoot(install)] {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  });
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
   ASSERT_TRUE(WaitUntil([&] { return ListedLogSize(install) >= LogSizeAfterFailedAttempts(1); }, 30s))

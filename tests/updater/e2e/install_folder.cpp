@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 #include "archive_fixtures.h"
 #include "module_folder.h"

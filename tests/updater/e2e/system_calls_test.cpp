@@ -97,8 +97,7 @@ TEST(ProcessCalls, TerminateWithoutTheRightIsRefusedWithTheSystemsCode) {
   const InstallFolder install;
   const Process helper = Process::Start(install.Helper(), L"--children 0 --grandchildren 0", install.Resources());
   ASSERT_TRUE(helper);
-  const UniqueProcessHandle limited(
-      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, helper.Id()));
+  const UniqueProcessHandle limited(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, helper.Id()));
   ASSERT_TRUE(limited);
   Win32ProcessCalls calls;
 

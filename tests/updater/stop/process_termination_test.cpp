@@ -189,7 +189,7 @@ TEST_F(ProcessTerminationTest, OlderProcessCarryingAReusedParentIdentifierSurviv
   table.Add(101, 100, L"renderer.exe", 600);
   table.Add(102, 100, L"same-tick.exe", 500);
   table.Add(103, 100, L"unreadable.exe", std::nullopt);  // walked as a child, but cannot be opened
-  table.Add(104, 103, L"its-child.exe", 700);             // cannot be told from an older bystander of 103's
+  table.Add(104, 103, L"its-child.exe", 700);            // cannot be told from an older bystander of 103's
 
   StopProcessTrees(table, kLauncher);
 

@@ -35,7 +35,7 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
     Process process;
     std::optional<std::uint64_t> listedCreated;
     TerminationResult result;
-    std::uint32_t error;
+    std::uint32_t error = 0;
     Lines calls;
     Lines closedAtRelease;
     bool startedAfterTheFirstListing = false;
@@ -49,59 +49,55 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
     return lines;
   };
   const Case cases[] = {
-      {"held and listed again", {.id = 100, .created = 50}, 50, TerminationResult::Terminated, 0, terminated, both},
-      {"its creation time cannot be read",
-       {.id = 100, .created = 50, .timeError = kAccessDenied},
-       std::nullopt,
-       TerminationResult::Terminated,
-       0,
-       terminated,
-       both},
-      {"started after the first listing",
-       {.id = 100, .created = 50},
-       std::nullopt,
-       TerminationResult::NotTheSame,
-       0,
-       {},
-       {},
-       true},
-      {"not ours even to query",
-       {.id = 100, .created = 50, .holdError = kAccessDenied},
-       std::nullopt,
-       TerminationResult::Unreachable,
-       kAccessDenied,
-       {},
-       {}},
-      {"held, but not ours to end",
-       {.id = 100, .created = 50, .openError = kAccessDenied},
-       50,
-       TerminationResult::Unreachable,
-       kAccessDenied,
-       {"open 100"},
-       {"close 100"}},
-      {"terminate refused, still running",
-       {.id = 100, .created = 50, .terminateError = kAccessDenied},
-       50,
-       TerminationResult::Unreachable,
-       kAccessDenied,
-       then(refused, "close 100"),
-       {"close 100"}},
-      {"terminate refused, gone since the snapshot",
-       {.id = 100, .created = 50, .terminateError = kAccessDenied},
-       50,
-       TerminationResult::AlreadyExited,
-       kAccessDenied,
-       refused,
-       both,
-       false,
-       true},
-      {"terminate refused, and the wait fails",
-       {.id = 100, .created = 50, .terminateError = kAccessDenied, .waitError = kInvalidHandle},
-       50,
-       TerminationResult::Unreachable,
-       kAccessDenied,
-       then(refused, "close 100"),
-       {"close 100"}},
+      {.name = "held and listed again",
+       .process = {.id = 100, .created = 50},
+       .listedCreated = 50,
+       .result = TerminationResult::Terminated,
+       .calls = terminated,
+       .closedAtRelease = both},
+      {.name = "its creation time cannot be read",
+       .process = {.id = 100, .created = 50, .timeError = kAccessDenied},
+       .listedCreated = std::nullopt,
+       .result = TerminationResult::Terminated,
+       .calls = terminated,
+       .closedAtRelease = both},
+      {.name = "started after the first listing",
+       .process = {.id = 100, .created = 50},
+       .result = TerminationResult::NotTheSame,
+       .startedAfterTheFirstListing = true},
+      {.name = "not ours even to query",
+       .process = {.id = 100, .created = 50, .holdError = kAccessDenied},
+       .result = TerminationResult::Unreachable,
+       .error = kAccessDenied},
+      {.name = "held, but not ours to end",
+       .process = {.id = 100, .created = 50, .openError = kAccessDenied},
+       .listedCreated = 50,
+       .result = TerminationResult::Unreachable,
+       .error = kAccessDenied,
+       .calls = {"open 100"},
+       .closedAtRelease = {"close 100"}},
+      {.name = "terminate refused, still running",
+       .process = {.id = 100, .created = 50, .terminateError = kAccessDenied},
+       .listedCreated = 50,
+       .result = TerminationResult::Unreachable,
+       .error = kAccessDenied,
+       .calls = then(refused, "close 100"),
+       .closedAtRelease = {"close 100"}},
+      {.name = "terminate refused, gone since the snapshot",
+       .process = {.id = 100, .created = 50, .terminateError = kAccessDenied},
+       .listedCreated = 50,
+       .result = TerminationResult::AlreadyExited,
+       .error = kAccessDenied,
+       .calls = refused,
+       .closedAtRelease = both,
+       .exitsAfterTheSnapshot = true},
+      {.name = "terminate refused, and the wait fails",
+       .process = {.id = 100, .created = 50, .terminateError = kAccessDenied, .waitError = kInvalidHandle},
+       .listedCreated = 50,
+       .result = TerminationResult::Unreachable,
+       .error = kAccessDenied,
+       .calls = then(refused, "close 100"),
+       .closedAtRelease = {"close 100"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,8 +159,8 @@ TEST(SystemProcessTable, SnapshotHoldsWhatItListsUntilTheNext) {
 // gone when it passes is waited for again by the next wait.
 TEST(SystemProcessTable, AwaitsTheTerminatedProcessesForTwoSecondsInAll) {
   struct Wait {
-    std::size_t stillExiting;
-    std::uint32_t error;
+    std::size_t stillExiting = 0;
+    std::uint32_t error = 0;
     Lines calls;
   };
   struct Case {
@@ -175,30 +171,32 @@ TEST(SystemProcessTable, AwaitsTheTerminatedProcessesForTwoSecondsInAll) {
   };
   const Process second{.id = 101, .created = 60};
   const Case cases[] = {
-      {"both gone at once",
-       {.id = 100, .created = 50},
-       {0, 0, {"wait 100 for 2000 ms", "wait 101 for 2000 ms"}},
-       {0, 0, {}}},
-      {"one gone within the wait",
-       {.id = 100, .created = 50, .exitTakes = 1500ms},
-       {0, 0, {"wait 100 for 2000 ms", "wait 101 for 500 ms"}},
-       {0, 0, {}}},
-      {"one still exiting when the wait ends",
-       {.id = 100, .created = 50, .exitTakes = 3000ms},
-       {1, 0, {"wait 100 for 2000 ms", "wait 101 for 0 ms"}},
-       {0, 0, {"wait 100 for 2000 ms"}}},
-      {"one never gone",
-       {.id = 100, .created = 50, .exitTakes = RecordingProcessCalls::kNever},
-       {1, 0, {"wait 100 for 2000 ms", "wait 101 for 0 ms"}},
-       {1, 0, {"wait 100 for 2000 ms"}}},
-      {"the wait for one fails",
-       {.id = 100, .created = 50, .waitError = kInvalidHandle},
-       {1, kInvalidHandle, {"wait 100 for 2000 ms", "wait 101 for 2000 ms"}},
-       {1, kInvalidHandle, {"wait 100 for 2000 ms"}}},
-      {"one already gone before it was terminated",
-       {.id = 100, .created = 50, .terminateError = kAccessDenied, .goneAt = 1ms},
-       {0, 0, {"wait 101 for 2000 ms"}},
-       {0, 0, {}}},
+      {.name = "both gone at once",
+       .first = {.id = 100, .created = 50},
+       .firstWait = {.calls = {"wait 100 for 2000 ms", "wait 101 for 2000 ms"}},
+       .secondWait = {}},
+      {.name = "one gone within the wait",
+       .first = {.id = 100, .created = 50, .exitTakes = 1500ms},
+       .firstWait = {.calls = {"wait 100 for 2000 ms", "wait 101 for 500 ms"}},
+       .secondWait = {}},
+      {.name = "one still exiting when the wait ends",
+       .first = {.id = 100, .created = 50, .exitTakes = 3000ms},
+       .firstWait = {.stillExiting = 1, .calls = {"wait 100 for 2000 ms", "wait 101 for 0 ms"}},
+       .secondWait = {.calls = {"wait 100 for 2000 ms"}}},
+      {.name = "one never gone",
+       .first = {.id = 100, .created = 50, .exitTakes = RecordingProcessCalls::kNever},
+       .firstWait = {.stillExiting = 1, .calls = {"wait 100 for 2000 ms", "wait 101 for 0 ms"}},
+       .secondWait = {.stillExiting = 1, .calls = {"wait 100 for 2000 ms"}}},
+      {.name = "the wait for one fails",
+       .first = {.id = 100, .created = 50, .waitError = kInvalidHandle},
+       .firstWait = {.stillExiting = 1,
+                     .error = kInvalidHandle,
+                     .calls = {"wait 100 for 2000 ms", "wait 101 for 2000 ms"}},
+       .secondWait = {.stillExiting = 1, .error = kInvalidHandle, .calls = {"wait 100 for 2000 ms"}}},
+      {.name = "one already gone before it was terminated",
+       .first = {.id = 100, .created = 50, .terminateError = kAccessDenied, .goneAt = 1ms},
+       .firstWait = {.calls = {"wait 101 for 2000 ms"}},
+       .secondWait = {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,9 +230,23 @@ TEST(SystemProcessTable, StopHoldsEveryEndedProcessUntilItReturns) {
   StopProcessTrees(table, L"ZARVEN_LAUNCHER.exe");
 
   const Lines lookAtTheShellAlone{"list", "hold 4", "list", "time 4"};
-  Lines expected{"list",  "hold 4", "hold 100", "hold 101", "list", "time 4", "time 100", "time 101",
-                 "open 101", "terminate 101 with 1", "open 100", "terminate 100 with 1", "wait 101 for 2000 ms",
-                 "wait 100 for 2000 ms", "close 4", "close 100", "close 101"};
+  Lines expected{"list",
+                 "hold 4",
+                 "hold 100",
+                 "hold 101",
+                 "list",
+                 "time 4",
+                 "time 100",
+                 "time 101",
+                 "open 101",
+                 "terminate 101 with 1",
+                 "open 100",
+                 "terminate 100 with 1",
+                 "wait 101 for 2000 ms",
+                 "wait 100 for 2000 ms",
+                 "close 4",
+                 "close 100",
+                 "close 101"};
   expected.insert(expected.end(), lookAtTheShellAlone.begin(), lookAtTheShellAlone.end());
   expected.insert(expected.end(), {"sleep 500 ms", "close 4"});
   expected.insert(expected.end(), lookAtTheShellAlone.begin(), lookAtTheShellAlone.end());
@@ -265,56 +277,70 @@ TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse
   const Process launcher{.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning + kHour};
   const Process renderer{.id = 101, .parentId = 100, .imageName = L"renderer.exe", .created = kMorning + kHour + 1};
   const Case cases[] = {
-      {"as the clock ran", {shell, launcher, renderer, updater}, {101, 100}, {}},
+      {.name = "as the clock ran", .processes = {shell, launcher, renderer, updater}, .terminated = {101, 100}},
       // Started before the step, the tree's creation times lie an hour after
       // the time of day the stop runs at, and after the updater's own.
-      {"the clock set back an hour since the launcher started",
-       {shell,
-        {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning + 3 * kHour},
-        {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .created = kMorning + 3 * kHour + 1},
-        {.id = 102, .parentId = 100, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning + 3 * kHour + 2},
-        updater},
-       {101, 102, 100},
-       {}},
-      {"an identifier given to another program between the listing and the hold",
-       {shell, launcher, renderer, updater},
-       {100},
-       {},
-       [](RecordingProcessCalls& calls) {
-         calls.processes[2].goneAt = calls.now;
-         calls.processes.push_back({.id = 101, .parentId = 4, .imageName = L"other.exe", .created = kMorning + 3 * kHour});
-       }},
-      {"an older process naming the launcher's identifier as its parent",
-       {shell, {.id = 7, .parentId = 100, .imageName = L"cmd.exe", .created = kMorning + 1}, launcher, renderer, updater},
-       {101, 100},
-       {}},
+      {.name = "the clock set back an hour since the launcher started",
+       .processes =
+           {shell,
+            {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning + 3 * kHour},
+            {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .created = kMorning + 3 * kHour + 1},
+            {.id = 102, .parentId = 100, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning + 3 * kHour + 2},
+            updater},
+       .terminated = {101, 102, 100}},
+      {.name = "an identifier given to another program between the listing and the hold",
+       .processes = {shell, launcher, renderer, updater},
+       .terminated = {100},
+       .meanwhile =
+           [](RecordingProcessCalls& calls) {
+             calls.processes[2].goneAt = calls.now;
+             calls.processes.push_back(
+                 {.id = 101, .parentId = 4, .imageName = L"other.exe", .created = kMorning + 3 * kHour});
+           }},
+      {.name = "an older process naming the launcher's identifier as its parent",
+       .processes = {shell,
+                     {.id = 7, .parentId = 100, .imageName = L"cmd.exe", .created = kMorning + 1},
+                     launcher,
+                     renderer,
+                     updater},
+       .terminated = {101, 100}},
       // Wine hands a freed identifier out at once: a helper started between
       // the listings may carry the one an older bystander names as parent.
-      {"a helper started between the listings under an older bystander's parent identifier",
-       {shell, launcher, {.id = 7, .parentId = 120, .imageName = L"bystander.exe", .created = kMorning + 1}, updater},
-       {100, 120},
-       {},
-       [&](RecordingProcessCalls& calls) {
-         calls.processes.push_back(
-             {.id = 120, .parentId = 100, .imageName = L"helper.exe", .created = kMorning + 2 * kHour + 5});
-       }},
-      {"a process whose creation time cannot be read",
-       {shell, launcher, {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .timeError = kAccessDenied},
-        updater},
-       {101, 100},
-       {}},
-      {"a launcher not ours even to query",
-       {shell,
-        {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning, .holdError = kAccessDenied},
-        updater},
-       {},
-       {.notEnded = {{100, kAccessDenied}}}},
-      {"a launcher held but not ours to end",
-       {shell,
-        {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = kMorning, .openError = kAccessDenied},
-        updater},
-       {},
-       {.notEnded = {{100, kAccessDenied}}}},
+      {.name = "a helper started between the listings under an older bystander's parent identifier",
+       .processes = {shell,
+                     launcher,
+                     {.id = 7, .parentId = 120, .imageName = L"bystander.exe", .created = kMorning + 1},
+                     updater},
+       .terminated = {100, 120},
+       .meanwhile =
+           [&](RecordingProcessCalls& calls) {
+             calls.processes.push_back(
+                 {.id = 120, .parentId = 100, .imageName = L"helper.exe", .created = kMorning + 2 * kHour + 5});
+           }},
+      {.name = "a process whose creation time cannot be read",
+       .processes = {shell,
+                     launcher,
+                     {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .timeError = kAccessDenied},
+                     updater},
+       .terminated = {101, 100}},
+      {.name = "a launcher not ours even to query",
+       .processes = {shell,
+                     {.id = 100,
+                      .parentId = 4,
+                      .imageName = L"ZARVEN_LAUNCHER.exe",
+                      .created = kMorning,
+                      .holdError = kAccessDenied},
+                     updater},
+       .report = {.notEnded = {{100, kAccessDenied}}}},
+      {.name = "a launcher held but not ours to end",
+       .processes = {shell,
+                     {.id = 100,
+                      .parentId = 4,
+                      .imageName = L"ZARVEN_LAUNCHER.exe",
+                      .created = kMorning,
+                      .openError = kAccessDenied},
+                     updater},
+       .report = {.notEnded = {{100, kAccessDenied}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

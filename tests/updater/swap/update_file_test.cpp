@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "transcript_text.h"
 #include "update_file_codes.h"
 
 namespace {
@@ -238,7 +239,7 @@ TEST(UpdateFile, OpenOutcomes) {
     UpdateFile update(calls);
 
     EXPECT_EQ(update.Open(L"app.asar.update"), c.expected);
-    EXPECT_EQ(calls.calls, c.calls);
+    EXPECT_EQ(TranscriptText(calls.calls), TranscriptText(c.calls));
     EXPECT_EQ(update.TakeMarksNotRestored(), c.marksNotRestored);
   }
 }
@@ -263,7 +264,7 @@ TEST(UpdateFile, CheckReadsTheOpenFile) {
     ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
 
     EXPECT_EQ(update.Check(), c.expected);
-    EXPECT_EQ(calls.calls, (Calls{kOpen, kQueryFacts, L"read"}));
+    EXPECT_EQ(TranscriptText(calls.calls), TranscriptText(Calls{kOpen, kQueryFacts, L"read"}));
   }
 }
 
@@ -277,7 +278,7 @@ TEST(UpdateFile, KeepsTheHashOfTheHeaderItChecked) {
 
   EXPECT_EQ(update.HeaderSha256().front(), 0x6c);
   EXPECT_EQ(update.HeaderSha256().back(), 0x92);
-  EXPECT_EQ(calls.calls, (Calls{kOpen, kQueryFacts, L"read"}));
+  EXPECT_EQ(TranscriptText(calls.calls), TranscriptText(Calls{kOpen, kQueryFacts, L"read"}));
 }
 
 struct MoveCase {
@@ -407,7 +408,7 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
 
     for (const MoveOutcome& expected : c.attempts) EXPECT_EQ(update.MoveOver(L"app.asar"), expected);
     // Before the object goes away: a handle left open here would stay on app.asar while the launcher starts.
-    EXPECT_EQ(calls.calls, c.afterTheCheck);
+    EXPECT_EQ(TranscriptText(calls.calls), TranscriptText(c.afterTheCheck));
     EXPECT_EQ(update.TakeMarksNotRestored(), c.marksNotRestored);
   }
 }
@@ -422,7 +423,7 @@ TEST(UpdateFile, ReleasedUnmovedItGetsItsReadOnlyMarkBack) {
 
   update.Close();
   update.Close();
-  EXPECT_EQ(calls.calls, (Calls{L"set open file attributes 33", L"close"}));
+  EXPECT_EQ(TranscriptText(calls.calls), TranscriptText(Calls{L"set open file attributes 33", L"close"}));
   EXPECT_EQ(update.TakeMarksNotRestored(), MarksNotRestored{});
 }
 
@@ -445,7 +446,7 @@ TEST(UpdateFile, ClosedWhenReleasedAndNeitherCheckedNorMovedWhenNotOpen) {
     EXPECT_EQ(update.Check(), Unreadable(kErrorInvalidHandle));
     EXPECT_EQ(update.MoveOver(L"app.asar"), Failed(kErrorInvalidHandle));
   }
-  EXPECT_EQ(calls.calls, Calls{kOpen});
+  EXPECT_EQ(TranscriptText(calls.calls), TranscriptText(Calls{kOpen}));
 
   RecordingFileCalls held({});
   {
@@ -454,7 +455,7 @@ TEST(UpdateFile, ClosedWhenReleasedAndNeitherCheckedNorMovedWhenNotOpen) {
     update.Close();
     update.Close();
   }
-  EXPECT_EQ(held.calls, (Calls{kOpen, kQueryFacts, L"close"}));
+  EXPECT_EQ(TranscriptText(held.calls), TranscriptText(Calls{kOpen, kQueryFacts, L"close"}));
 }
 
 }  // namespace

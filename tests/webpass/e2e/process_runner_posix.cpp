@@ -10,26 +10,20 @@
 #include <stdexcept>
 #include <thread>
 
+#include "unique_resource.h"
+
 extern char** environ;
 
 namespace {
 
 constexpr auto kChildTimeLimit = std::chrono::seconds(90);
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&&) = delete;
-  ~Descriptor() { Close(); }
-  int Get() const { return fd_; }
-  void Close() {
-    if (fd_ != -1) close(std::exchange(fd_, -1));
-  }
-
- private:
-  int fd_;
+struct FileDescriptor {
+  using Value = int;
+  static Value None() noexcept { return -1; }
+  static void Close(Value fd) noexcept { close(fd); }
 };
+using Descriptor = UniqueResource<FileDescriptor>;
 
 struct Pipe {
   Descriptor read;
@@ -114,7 +108,7 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
                                        0600);
       break;
     case ChildStdout::ClosedByReader:
-      out.read.Close();
+      out.read.Reset();
       posix_spawn_file_actions_adddup2(&actions, out.write.Get(), STDOUT_FILENO);
       break;
     case ChildStdout::Missing:
@@ -135,8 +129,8 @@ ChildOutcome RunChild(const ChildLaunch& launch) {
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + program + ": " + strerror(spawned));
-  out.write.Close();
-  err.write.Close();
+  out.write.Reset();
+  err.write.Reset();
 
   std::thread outReader;
   if (out.read.Get() != -1) outReader = ReadAll(out.read.Get(), outcome.out);

@@ -18,12 +18,6 @@ std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot() {
   return entries;
 }
 
-std::optional<std::uint64_t> ProcessCreationTime(DWORD processId) {
-  const UniqueProcessHandle process{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)};
-  if (!process) return std::nullopt;
-  return ProcessCreationTime(process.Get());
-}
-
 std::optional<std::uint64_t> ProcessCreationTime(HANDLE process) {
   FILETIME created{}, exited{}, kernel{}, user{};
   if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;

@@ -31,9 +31,7 @@ std::uint32_t WindowsLogFileCalls::QueryFacts(const std::wstring& name, OpenFile
   return QueryOpenFileFacts(file_.Get(), name, createFile_, facts);
 }
 
-std::uint32_t WindowsLogFileCalls::Delete() {
-  return DeleteByHandle(file_.Get());
-}
+std::uint32_t WindowsLogFileCalls::Delete() { return DeleteByHandle(file_.Get()); }
 
 // Just opened, so at its start.
 std::uint32_t WindowsLogFileCalls::Truncate() { return SetEndOfFile(file_.Get()) ? 0 : GetLastError(); }

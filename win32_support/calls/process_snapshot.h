@@ -15,7 +15,5 @@
 
 // In 100 ns ticks of the time of day when the process was created: moved by
 // no later change of the clock, so a time stepped back since makes it look
-// later than now. nullopt when the process cannot be opened or queried.
-[[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(DWORD processId);
-// The same of an open process; on nullopt, GetLastError says why.
+// later than now. On nullopt, GetLastError says why.
 [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(HANDLE process);

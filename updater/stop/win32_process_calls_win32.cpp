@@ -1,10 +1,9 @@
-#include "toolhelp_process_table.h"
+#include "win32_process_calls.h"
 
 #include <windows.h>
 
 #include "console_host.h"
 #include "process_snapshot.h"
-#include "win32_process_calls.h"
 
 namespace {
 
@@ -64,12 +63,3 @@ void Win32ProcessCalls::Sleep(std::chrono::milliseconds duration) { ::Sleep(stat
 std::uint32_t Win32ProcessCalls::CurrentProcessId() { return GetCurrentProcessId(); }
 
 std::vector<std::uint32_t> Win32ProcessCalls::ConsoleHostsToSpare() { return ::ConsoleHostsToSpare(); }
-
-namespace {
-
-// It holds no state, so every table can share it.
-Win32ProcessCalls g_calls;
-
-}  // namespace
-
-ToolhelpProcessTable::ToolhelpProcessTable() : SystemProcessTable(g_calls) {}
