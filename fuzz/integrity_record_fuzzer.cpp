@@ -1,14 +1,14 @@
 // Compares the integrity record's reading with a model written over
 // RapidJSON's document instead of its events: the first four bytes of the
 // input are taken apart into the header's hash, the rest is the record.
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include <rapidjson/document.h>
 
 #include "asar_entry_walk.h"
 #include "integrity_record.h"

@@ -79,19 +79,16 @@ Calls Replacement(int failed, const Calls& then) {
 }
 
 const std::wstring kIsCheckedLauncher = L"is checked launcher ..\\ZARVEN_LAUNCHER.exe";
-const Calls kReplacedAndRelaunched = {L"move update over app.asar", kIsCheckedLauncher, kLaunching,
-                                      L"open ..\\ZARVEN_LAUNCHER.exe", kUpdated, L"close log"};
+const Calls kReplacedAndRelaunched = {L"move update over app.asar",    kIsCheckedLauncher, kLaunching,
+                                      L"open ..\\ZARVEN_LAUNCHER.exe", kUpdated,           L"close log"};
 // Replaced at once, but the shell could not start the launcher: its code is logged.
 Calls ReplacedButNotRelaunched(const std::string& code) {
-  return Join({kCheckedWhileSettling,
-               Replacement(0, {L"move update over app.asar", kIsCheckedLauncher, kLaunching,
-                               L"open ..\\ZARVEN_LAUNCHER.exe", Logs(kLaunchFailedLine, code), kUpdated,
-                               L"close log"})});
+  return Join({kCheckedWhileSettling, Replacement(0, {L"move update over app.asar", kIsCheckedLauncher, kLaunching,
+                                                      L"open ..\\ZARVEN_LAUNCHER.exe", Logs(kLaunchFailedLine, code),
+                                                      kUpdated, L"close log"})});
 }
 // Held, cut short or not an image the loader would map: nothing was judged.
-Calls LauncherCannotBeRead(std::uint32_t error) {
-  return Failure(Outcome::LauncherUnreadable, std::to_string(error));
-}
+Calls LauncherCannotBeRead(std::uint32_t error) { return Failure(Outcome::LauncherUnreadable, std::to_string(error)); }
 // Held by another program: one more attempt, after the pause.
 const Calls kLauncherCheckedAgainAfterAPause = {L"pause 500 ms", L"check launcher ..\\ZARVEN_LAUNCHER.exe"};
 const Calls kReplacementFailure = Failure(Outcome::NotReplaced);
@@ -252,10 +249,8 @@ const RunCase kRuns[] = {
     // The shell would start what was never judged.
     {.name = "LauncherReplacedBeforeTheRelaunch",
      .script = {.launcherReplaced = true},
-     .tail =
-         Join({kCheckedWhileSettling,
-               Replacement(0, Join({{L"move update over app.asar", kIsCheckedLauncher},
-                                    Failure(Outcome::LauncherReplaced)}))}),
+     .tail = Join({kCheckedWhileSettling, Replacement(0, Join({{L"move update over app.asar", kIsCheckedLauncher},
+                                                               Failure(Outcome::LauncherReplaced)}))}),
      .exitStatus = 0},
     {.name = "ExceptionWhileCheckingTheLauncher",
      .script = {.throwDuring = L"check launcher"},

@@ -23,7 +23,8 @@ constexpr OutcomeRow kRows[] = {
     {.id = Outcome::CannotLeaveJob,
      .exitStatus = kFailure,
      .packageName = "CANNOT_LEAVE_JOB",
-     .lastLine = {.before = "Error: cannot leave the launcher's job, which would end the updater with the launcher (error ",
+     .lastLine = {.before =
+                      "Error: cannot leave the launcher's job, which would end the updater with the launcher (error ",
                   .detail = "code",
                   .after = "), no process stopped!"},
      .box = L"Обновление нельзя запустить отдельно от лаунчера"},

@@ -57,8 +57,8 @@ class IntegrityRunTest : public testing::Test {
 
   void ExpectInstalled(const SeenRun& outcome, const char* verdict) const {
     EXPECT_EQ(outcome.exitCode, 0u);
-    EXPECT_EQ(install_.Read(L"updater.log"), kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) +
-                                                 InLog(Outcome::Updated));
+    EXPECT_EQ(install_.Read(L"updater.log"),
+              kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated));
     EXPECT_EQ(install_.Read(L"app.asar"), update_);
     EXPECT_FALSE(install_.Read(L"app.asar.update"));
     EXPECT_TRUE(outcome.dialogs.empty());
@@ -71,7 +71,8 @@ class IntegrityRunTest : public testing::Test {
   // Both archives as they were, the line and the box; then, started again by
   // the user, the launcher decides on the archive left in place (`verdict`;
   // not asked when null).
-  void ExpectRefused(const SeenRun& outcome, const std::string& line, const std::wstring& box, const char* verdict) const {
+  void ExpectRefused(const SeenRun& outcome, const std::string& line, const std::wstring& box,
+                     const char* verdict) const {
     EXPECT_EQ(outcome.exitCode, 1u);
     EXPECT_EQ(install_.Read(L"updater.log"), kStartLines + line);
     EXPECT_EQ(install_.Read(L"app.asar"), oldArchive_);
@@ -171,8 +172,8 @@ TEST_F(IntegrityRunTest, HolderSharingEverythingIsNoObstacle) {
 
   EXPECT_EQ(outcome.exitCode, 0u);
   const std::string log = install_.Read(L"updater.log").value_or("");
-  EXPECT_TRUE(log.starts_with(
-      kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + TextOf(kLaunchFailedLine)))
+  EXPECT_TRUE(
+      log.starts_with(kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + TextOf(kLaunchFailedLine)))
       << log;
   EXPECT_TRUE(log.ends_with("\r\n" + InLog(Outcome::Updated))) << log;
   EXPECT_EQ(install_.Read(L"app.asar"), update_);

@@ -37,8 +37,7 @@ using Folder = const std::filesystem::path&;
 const RefusedFileCall kRefusedFileCalls[] = {
     {"Flush", GENERIC_READ, [](WindowsUpdateFileCalls& calls, Folder) { return calls.Flush(); }, ERROR_ACCESS_DENIED},
     // Wine renames through a handle without the right to delete.
-    {"Rename", 0,
-     [](WindowsUpdateFileCalls& calls, Folder folder) { return calls.Rename(folder / L"renamed"); },
+    {"Rename", 0, [](WindowsUpdateFileCalls& calls, Folder folder) { return calls.Rename(folder / L"renamed"); },
      ERROR_INVALID_HANDLE},
     {"Delete", GENERIC_READ, [](WindowsUpdateFileCalls& calls, Folder) { return calls.Delete(); }, ERROR_ACCESS_DENIED},
     {"SetOpenFileAttributes", 0,

@@ -157,61 +157,60 @@ TEST_P(UpdateRunOutcomeTest, LogExitStatusBoxesAndFilesMatchTheCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, UpdateRunOutcomeTest,
-    testing::Values(
-        RunCase{.name = "NoOldArchive",
-                .oldArchivePresent = false,
-                .logPattern = Literal(kSuccessLog),
-                .archiveReplaced = true},
-        RunCase{.name = "UpdateMissing",
-                .update = Update::Absent,
-                .exitCode = 1,
-                .logPattern = Literal(kStartLines + InLog(Outcome::NoUpdate)),
-                .messageBox = RowOf(Outcome::NoUpdate).box},
-        // An interrupted download, and a folder where the file should be.
-        RunCase{.name = "UpdateEmpty",
-                .update = Update::Empty,
-                .exitCode = 1,
-                .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
-                .messageBox = RowOf(Outcome::Damaged).box},
-        RunCase{.name = "UpdateIsAFolder",
-                .update = Update::Folder,
-                .exitCode = 1,
-                .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
-                .messageBox = RowOf(Outcome::Damaged).box},
-        // Open for writing elsewhere at both ends of the pause: what it holds is not yet the update.
-        RunCase{.name = "UpdateHeldForWritingThroughout",
-                .updateHeldForWritingThroughout = true,
-                .exitCode = 1,
-                .logPattern = Literal(kStartLines + InLog(Outcome::Unreadable, "32")),
-                .messageBox = RowOf(Outcome::Unreadable).box},
-        // Windows opens it for writing only once the mark is cleared (Wine lets root write it as it is).
-        RunCase{.name = "UpdateMarkedReadOnly",
-                .updateMarkedReadOnly = true,
-                .logPattern = Literal(kSuccessLog),
-                .archiveReplaced = true},
-        // Refused, it is left as it came, mark and all.
-        RunCase{.name = "RefusedUpdateMarkedReadOnly",
-                .update = Update::Empty,
-                .updateMarkedReadOnly = true,
-                .exitCode = 1,
-                .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
-                .messageBox = RowOf(Outcome::Damaged).box},
-        // Each attempt's code on a line of its own.
-        RunCase{.name = "TargetLockedLongerThanTheAttempts",
-                .targetLockedThroughout = true,
-                .exitCode = 1,
-                .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n") +
-                              "(Attempt [1-5] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){5}" +
-                              Literal(InLog(Outcome::NotReplaced)),
-                .messageBox = RowOf(Outcome::NotReplaced).box,
-                .pauses = 6500ms},
-        RunCase{.name = "LauncherMissing",
-                .launcherPresent = false,
-                .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine)) +
-                              Literal(kLaunchFailedLine.before) + "[0-9]+" + Literal(kLaunchFailedLine.after) + "\r\n" +
-                              Literal(InLog(Outcome::Updated)),
-                .shellErrorDialog = true,
-                .archiveReplaced = true}),
+    testing::Values(RunCase{.name = "NoOldArchive",
+                            .oldArchivePresent = false,
+                            .logPattern = Literal(kSuccessLog),
+                            .archiveReplaced = true},
+                    RunCase{.name = "UpdateMissing",
+                            .update = Update::Absent,
+                            .exitCode = 1,
+                            .logPattern = Literal(kStartLines + InLog(Outcome::NoUpdate)),
+                            .messageBox = RowOf(Outcome::NoUpdate).box},
+                    // An interrupted download, and a folder where the file should be.
+                    RunCase{.name = "UpdateEmpty",
+                            .update = Update::Empty,
+                            .exitCode = 1,
+                            .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
+                            .messageBox = RowOf(Outcome::Damaged).box},
+                    RunCase{.name = "UpdateIsAFolder",
+                            .update = Update::Folder,
+                            .exitCode = 1,
+                            .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
+                            .messageBox = RowOf(Outcome::Damaged).box},
+                    // Open for writing elsewhere at both ends of the pause: what it holds is not yet the update.
+                    RunCase{.name = "UpdateHeldForWritingThroughout",
+                            .updateHeldForWritingThroughout = true,
+                            .exitCode = 1,
+                            .logPattern = Literal(kStartLines + InLog(Outcome::Unreadable, "32")),
+                            .messageBox = RowOf(Outcome::Unreadable).box},
+                    // Windows opens it for writing only once the mark is cleared (Wine lets root write it as it is).
+                    RunCase{.name = "UpdateMarkedReadOnly",
+                            .updateMarkedReadOnly = true,
+                            .logPattern = Literal(kSuccessLog),
+                            .archiveReplaced = true},
+                    // Refused, it is left as it came, mark and all.
+                    RunCase{.name = "RefusedUpdateMarkedReadOnly",
+                            .update = Update::Empty,
+                            .updateMarkedReadOnly = true,
+                            .exitCode = 1,
+                            .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
+                            .messageBox = RowOf(Outcome::Damaged).box},
+                    // Each attempt's code on a line of its own.
+                    RunCase{.name = "TargetLockedLongerThanTheAttempts",
+                            .targetLockedThroughout = true,
+                            .exitCode = 1,
+                            .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n") +
+                                          "(Attempt [1-5] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){5}" +
+                                          Literal(InLog(Outcome::NotReplaced)),
+                            .messageBox = RowOf(Outcome::NotReplaced).box,
+                            .pauses = 6500ms},
+                    RunCase{.name = "LauncherMissing",
+                            .launcherPresent = false,
+                            .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine)) +
+                                          Literal(kLaunchFailedLine.before) + "[0-9]+" +
+                                          Literal(kLaunchFailedLine.after) + "\r\n" + Literal(InLog(Outcome::Updated)),
+                            .shellErrorDialog = true,
+                            .archiveReplaced = true}),
     testing::PrintToStringParamName());
 
 // The usual way: a running launcher starts the updater, and another launcher
@@ -272,8 +271,7 @@ TEST_F(UpdateRunTest, NothingToInstallStopsNoLauncher) {
   const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   ASSERT_EQ(outcome.exitCode, 1u);
-  EXPECT_EQ(install_.Read(L"updater.log"),
-            "=== Updater started ===\r\n" + InLog(Outcome::NothingHere));
+  EXPECT_EQ(install_.Read(L"updater.log"), "=== Updater started ===\r\n" + InLog(Outcome::NothingHere));
   EXPECT_TRUE(launcher->root.IsRunning());
   for (const TreeMember& member : launcher->descendants) EXPECT_TRUE(member.process.IsRunning());
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
