@@ -17,3 +17,11 @@ struct ProcessEntry {
   // it could not be read (gone already, not ours to query, or not yet held).
   std::optional<std::uint64_t> created;
 };
+
+// Listed without an image name, a process is still being created: Wine lists
+// it so until its first thread runs (Windows lists every process with one).
+// Its creation time then reads as a fill pattern later than any real time,
+// and terminating it then crashes the Wine server, which ends every program
+// of the prefix: nothing may end it or take its time as real until a later
+// listing shows it whole.
+[[nodiscard]] inline bool IsStillStarting(const ProcessEntry& entry) { return entry.imageName.empty(); }
