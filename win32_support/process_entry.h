@@ -14,7 +14,8 @@ struct ProcessEntry {
   std::wstring imageName;  // file name without folder
   // In 100 ns ticks of the time of day at its creation, comparable between
   // processes created with no change of the clock between them; nullopt when
-  // it could not be read (gone already, not ours to query, or not yet held).
+  // it could not be read (gone already, not ours to query, not yet held, or
+  // still being created).
   std::optional<std::uint64_t> created;
 };
 
