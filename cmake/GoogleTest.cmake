@@ -5,6 +5,15 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 include(GoogleTest)
 
+# Under Wine a program ended from outside, or by the death of its prefix's
+# server, exits with status 0: a Windows test passes only once its output holds
+# GoogleTest's closing line. That makes CTest ignore the exit status, so what
+# fails a test is matched as well: GoogleTest's failure lines and wine-test's.
+if(CMAKE_CROSSCOMPILING)
+  set(GTEST_FINISHED_PROPERTIES PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [0-9]+ tests?\\."
+                                FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]|${WINE_TEST_FAILURE}")
+endif()
+
 # Adds a GoogleTest program and registers its tests with CTest. Windows test
 # programs are listed at test time, through Wine.
 #
@@ -27,6 +36,7 @@ function(add_project_test target)
       # Tests that need one are whole runs (labelled so; see tools/test).
       list(APPEND ARG_PROPERTIES PROCESSORS 2 LABELS whole_run)
     endif()
+    list(APPEND ARG_PROPERTIES ${GTEST_FINISHED_PROPERTIES})
     wine_test_command(emulator TIME_LIMIT ${ARG_TIME_LIMIT} ${own_prefix})
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${emulator})
   endif()

@@ -9,6 +9,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-test.in ${WINE_TEST}
                                 WORLD_READ WORLD_EXECUTE
                @ONLY)
 
+# What wine-test prints on each of its failures, for tests that match their output.
+set(WINE_TEST_FAILURE "wine-test: ")
+
 # Sets `out_var` to the command that runs a Windows test program (or a
 # wrapper that calls wine-run) within `TIME_LIMIT` seconds, in a prefix of
 # its own with `OWN_PREFIX`. The test's TIMEOUT should sit above the limit.

@@ -35,6 +35,16 @@ bool IsChildOf(const ProcessEntry& entry, const ProcessEntry& parent) {
   return parent.created && (!entry.created || *entry.created >= *parent.created);
 }
 
+// A process this run ended was starting a helper that the snapshot lists
+// still being created: a later pass ends it, once it is listed whole.
+bool HasHelperStarting(const Snapshot& snapshot, const std::vector<EndedProcess>& ended) {
+  return std::any_of(snapshot.begin(), snapshot.end(), [&](const ProcessEntry& entry) {
+    return IsStillStarting(entry) && std::any_of(ended.begin(), ended.end(), [&](const EndedProcess& parent) {
+             return parent.processId == entry.parentProcessId;
+           });
+  });
+}
+
 bool RunsImage(const Snapshot& snapshot, const std::wstring& imageName) {
   return std::any_of(snapshot.begin(), snapshot.end(),
                      [&](const ProcessEntry& entry) { return SameImageName(entry.imageName, imageName); });
@@ -60,7 +70,8 @@ class TreeTermination {
   // Helpers whose parent this run ended and that are not older than that
   // parent: started while it was being stopped, now under no launcher.
   [[nodiscard]] bool IsLeftByEndedParent(const ProcessEntry& entry) const {
-    return entry.created && std::any_of(ended_.begin(), ended_.end(), [&](const EndedProcess& parent) {
+    return !IsStillStarting(entry) && entry.created &&
+           std::any_of(ended_.begin(), ended_.end(), [&](const EndedProcess& parent) {
              return parent.processId == entry.parentProcessId && *entry.created >= parent.created;
            });
   }
@@ -84,7 +95,9 @@ class TreeTermination {
     if (!walked_.insert(root.processId).second) return;
     if (const auto children = childrenOf_.find(root.processId); children != childrenOf_.end()) {
       for (const ProcessEntry* child : children->second) {
-        if (child->processId != root.processId && IsChildOf(*child, root)) Terminate(*child);
+        if (child->processId != root.processId && !IsStillStarting(*child) && IsChildOf(*child, root)) {
+          Terminate(*child);
+        }
         if (g_shouldExit.load()) break;
       }
     }
@@ -126,13 +139,14 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName, StopReport& re
       if (wanted && !termination.IsSpared(entry)) roots.push_back(&entry);
     }
     if (roots.empty()) {
-      if (ended.empty() || lookedAgain) return;
+      const bool helperStarting = HasHelperStarting(*snapshot, ended);
+      if (ended.empty() || (lookedAgain && !helperStarting)) return;
       // A process ended while it was starting a helper can leave that helper
       // to show in the list only a moment later (under Wine, once its first
       // thread runs): the stop looks once more, after a pause, before it ends.
-      // One still exiting can still start one: until it is gone, a pass only
-      // waits for it.
-      if (allGone) {
+      // One still exiting can still start one, and one listed still being
+      // created cannot be ended yet: until then, a pass only waits.
+      if (allGone && !helperStarting) {
         lookedAgain = true;
         table.Pause(kPauseBetweenPasses);
         snapshot.reset();
@@ -151,7 +165,7 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName, StopReport& re
     if (pass++ == kMaxPasses) return;
     snapshot = table.TakeSnapshot();
     if (!snapshot) return;
-    if (RunsImage(*snapshot, imageName)) {
+    if (RunsImage(*snapshot, imageName) || HasHelperStarting(*snapshot, ended)) {
       table.Pause(kPauseBetweenPasses);
       snapshot.reset();
     }

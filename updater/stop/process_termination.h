@@ -27,7 +27,8 @@ struct StopReport {
 
 // Terminates every process tree whose root has this image name (compared
 // without regard to case), and the trees of helpers those processes started
-// while they were being stopped; never a process the table says to spare.
+// while they were being stopped; never a process the table says to spare,
+// nor one listed still being created (a later pass ends it once it is whole).
 // It always ends: at most 10 passes, each over one snapshot of its own and
 // with one bounded wait for what it terminated, and at most two pauses after
 // each pass but the last. Every ended process stays held until it returns.

@@ -30,7 +30,8 @@ std::optional<std::vector<ProcessEntry>> SystemProcessTable::TakeSnapshot() {
   }
   for (ProcessEntry& entry : *snapshot) {
     const auto listed = listed_.find(entry.processId);
-    if (listed != listed_.end() && listed->second.held) {
+    // Until a process is created whole, its time is no real one.
+    if (listed != listed_.end() && listed->second.held && !IsStillStarting(entry)) {
       entry.created = calls_.CreationTime(listed->second.held->Get()).value;
     }
   }

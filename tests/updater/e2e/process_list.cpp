@@ -23,7 +23,9 @@ bool IsChildOf(const std::optional<std::uint64_t>& created, const std::optional<
 
 std::vector<ProcessEntry> ListProcesses() {
   std::vector<ProcessEntry> processes = ReadProcessSnapshot().value_or(std::vector<ProcessEntry>{});
-  for (ProcessEntry& process : processes) process.created = ProcessCreationTime(process.processId);
+  for (ProcessEntry& process : processes) {
+    if (!IsStillStarting(process)) process.created = ProcessCreationTime(process.processId);
+  }
   return processes;
 }
 
@@ -60,6 +62,7 @@ void EndProcessTree(DWORD rootId) {
   // ended may still be starting a child, found next time by its parent. The
   // identifiers gathered keep the chain when a middle process is gone already,
   // and their creation times, read while they lived, tell reused ones apart.
+  // A child still being created is waited for until it is listed whole.
   std::map<DWORD, std::optional<std::uint64_t>> members{{rootId, ProcessCreationTime(rootId)}};
   std::vector<UniqueProcessHandle> ended;
   const auto terminate = [&](DWORD id) {
@@ -73,9 +76,12 @@ void EndProcessTree(DWORD rootId) {
     bool found = false;
     for (const ProcessEntry& process : ListProcesses()) {
       const auto parent = members.find(process.parentProcessId);
-      if (parent == members.end() || members.count(process.processId) || !IsChildOf(process.created, parent->second)) {
+      if (parent == members.end() || members.count(process.processId)) continue;
+      if (IsStillStarting(process)) {
+        found = true;
         continue;
       }
+      if (!IsChildOf(process.created, parent->second)) continue;
       members.emplace(process.processId, process.created);
       terminate(process.processId);
       found = true;

@@ -8,10 +8,12 @@
 #include "process_entry.h"
 
 // The system's process list with the creation times read right after it
-// (the tests' clock is never set back); empty when no snapshot can be taken.
+// (the tests' clock is never set back), but for processes still being
+// created; empty when no snapshot can be taken.
 [[nodiscard]] std::vector<ProcessEntry> ListProcesses();
 
-// Children, grandchildren and so on of `rootId`, parents before their children.
+// Children, grandchildren and so on of `rootId`, parents before their
+// children; not those still being created.
 [[nodiscard]] std::vector<ProcessEntry> DescendantsOf(const std::vector<ProcessEntry>& processes, DWORD rootId);
 
 // Full path of the process's executable; empty when it cannot be read.

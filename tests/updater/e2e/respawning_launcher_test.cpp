@@ -12,7 +12,9 @@
 #include "install_folder.h"
 #include "named_case.h"
 #include "polling.h"
+#include "process_termination.h"
 #include "process_tree.h"
+#include "toolhelp_process_table.h"
 #include "updater_process.h"
 
 namespace {
@@ -61,6 +63,33 @@ TEST_P(RespawningLauncherTest, UpdateEndsTheWholeOldTreeAndRelaunchesOnce) {
   const auto launchers = RunningCopiesOf(install_.Launcher());
   ASSERT_EQ(launchers.size(), 1u) << "only the relaunched launcher may run";
   EXPECT_EQ(*pids, std::to_string(launchers[0]) + "\r\n");
+}
+
+// A launcher that restarts each helper as it ends, with helpers that start a
+// process every 10 ms, is often ended while one of them creates a process,
+// which the next pass lists still being created: ending that process
+// crashes Wine's server, and every program of the prefix ends with it
+// (wine-test fails a test whose prefix's server did not last). Each round is
+// one chance of that race; the tree must end whole every time.
+TEST(RestartingLauncherStop, EndsTheWholeTreeRoundAfterRound) {
+  const InstallFolder install;
+  constexpr int kRounds = 30;
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    auto launcher = StartProcessTree(install.Launcher(),
+                                     L"--children 2 --grandchildren 0 --restart-helpers 1 --helper-spawn-every-ms 10",
+                                     4, install.Resources());
+    ASSERT_TRUE(launcher);
+
+    ToolhelpProcessTable table;
+    const StopReport report = StopProcessTrees(table, L"ZARVEN_LAUNCHER.exe");
+
+    EXPECT_TRUE(report.notEnded.empty());
+    ASSERT_EQ(launcher->root.WaitForExit(1s), 1u);
+    std::vector<DWORD> helpersLeft;
+    ASSERT_TRUE(WaitUntil([&] { return (helpersLeft = RunningCopiesOf(install.Helper())).empty(); }, 5s))
+        << helpersLeft.size() << " helpers still run";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

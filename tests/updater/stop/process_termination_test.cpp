@@ -450,6 +450,61 @@ TEST_F(ProcessTerminationTest, LauncherThatExitsOnItsOwn) {
   }
 }
 
+// A launcher restarting a helper as the walk ends it leaves that helper
+// listed still being created: ending it then would bring down Wine's server.
+// It is left until a later pass lists it whole, and ended then.
+TEST_F(ProcessTerminationTest, HelperStillBeingCreatedIsEndedOnlyOnceListedWhole) {
+  struct Case {
+    const char* name;
+    int wholeFromSnapshot;  // 0: never
+    Ids terminated;
+    Pauses pauses;
+  };
+  for (const Case& c : {Case{"whole by the next look", 2, {101, 100, 102}, {500ms}},
+                        Case{"whole only after three more looks", 5, {101, 100, 102}, Pauses(3, 500ms)},
+                        Case{"never whole", 0, {101, 100}, Pauses(9, 500ms)}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedProcessTable starting;
+    starting.Add(kShell, 0, L"explorer.exe", 1);
+    starting.Add(100, kShell, kLauncher, 10);
+    starting.Add(101, 100, L"helper.exe", 20);
+    starting.AddStillStarting(102, 100);
+    starting.beforeSnapshot = [&](int number) {
+      if (number == c.wholeFromSnapshot) starting.FinishStarting(102, L"helper.exe", 30);
+    };
+    Ids askedWhileStarting;
+    starting.beforeTerminate = [&](const ProcessEntry& listed) {
+      if (listed.imageName.empty()) askedWhileStarting.push_back(listed.processId);
+    };
+
+    StopProcessTrees(starting, kLauncher);
+
+    EXPECT_EQ(starting.terminated, c.terminated);
+    EXPECT_TRUE(askedWhileStarting.empty());
+    EXPECT_EQ(starting.pauses, c.pauses);
+    EXPECT_EQ(starting.IsAlive(102), c.wholeFromSnapshot == 0);
+  }
+}
+
+// Only what an ended process was starting is waited for: a process that
+// another one, spared or unrelated, is starting neither holds up the stop
+// nor is taken for a launcher's, whatever its creation time reads.
+TEST_F(ProcessTerminationTest, ProcessStillBeingCreatedOutsideTheTreesIsLeftAlone) {
+  table.Add(kShell, 0, L"explorer.exe", 1);
+  table.Add(100, kShell, kLauncher, 10);
+  table.Add(101, 100, L"helper.exe", 20);
+  table.spared = {1};
+  table.Add(1, 100, L"updater.exe", 30);
+  table.AddStillStarting(2, 1);
+  table.AddStillStarting(3, kShell);
+
+  StopProcessTrees(table, kLauncher);
+
+  EXPECT_EQ(table.terminated, (Ids{101, 100}));
+  EXPECT_EQ(table.pauses, (Pauses{500ms}));
+  for (const std::uint32_t survivor : {1u, 2u, 3u}) EXPECT_TRUE(table.IsAlive(survivor)) << survivor;
+}
+
 TEST_F(ProcessTerminationTest, HelperStartedByItsStillLivingParentDuringTheWalkIsEndedWithItsOwnChildren) {
   table.Add(kShell, 0, L"explorer.exe", 1);
   table.Add(100, kShell, kLauncher, 10);

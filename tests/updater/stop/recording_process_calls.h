@@ -20,7 +20,7 @@ class RecordingProcessCalls final : public ProcessCalls {
   struct Process {
     std::uint32_t id = 0;
     std::uint32_t parentId = 0;
-    const wchar_t* imageName = L"";
+    const wchar_t* imageName = L"helper.exe";  // empty: still being created
     std::uint64_t created = 0;
     std::uint32_t holdError = 0;       // OpenToQuery fails with it
     std::uint32_t openError = 0;       // Open fails with it

@@ -67,6 +67,19 @@ class ScriptedProcessTable final : public ProcessTable {
     return id;
   }
 
+  // A process listed while it is still being created, as Wine lists one: no
+  // image name yet, and a creation time of the server's fill pattern, later
+  // than any real one.
+  static constexpr std::uint64_t kStillStartingTime = 0x5555555555555555;
+  void AddStillStarting(std::uint32_t id, std::uint32_t parentId) { Add(id, parentId, L"", kStillStartingTime); }
+  // It is created whole: listed with its name and real creation time from now on.
+  void FinishStarting(std::uint32_t id, std::wstring imageName, std::uint64_t created) {
+    const auto it = Find(processes, id);
+    if (it == processes.end()) return;
+    it->imageName = std::move(imageName);
+    it->created = created;
+  }
+
   // Ends a process as it ends itself; `stillOpen` when something else holds it.
   void ExitOnItsOwn(std::uint32_t id, bool stillOpen) {
     const auto it = Find(processes, id);

@@ -155,6 +155,37 @@ TEST(SystemProcessTable, SnapshotHoldsWhatItListsUntilTheNext) {
   EXPECT_EQ(calls.OpenHandles(), 0u);
 }
 
+// Listed without an image name, a process is still being created and its
+// creation time reads as a fill pattern later than any real one: it is not
+// read until a listing shows the process whole.
+TEST(SystemProcessTable, ReadsNoCreationTimeOfAProcessStillBeingCreated) {
+  struct Case {
+    const char* name;
+    bool wholeBySecondListing;
+    std::optional<std::uint64_t> created;
+    Lines calls;
+  };
+  constexpr std::uint64_t kFillPattern = 0x5555555555555555;
+  for (const Case& c : {Case{"still being created", false, std::nullopt, {"list", "hold 100", "list"}},
+                        Case{"whole by the second listing", true, 30, {"list", "hold 100", "list", "time 100"}}}) {
+    SCOPED_TRACE(c.name);
+    RecordingProcessCalls calls({{.id = 100, .parentId = 4, .imageName = L"", .created = kFillPattern}});
+    calls.afterList = [&](int number) {
+      if (number != 1 || !c.wholeBySecondListing) return;
+      calls.processes[0].imageName = L"helper.exe";
+      calls.processes[0].created = 30;
+    };
+    SystemProcessTable table(calls);
+
+    const auto snapshot = table.TakeSnapshot();
+
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(snapshot->size(), 1u);
+    EXPECT_EQ((*snapshot)[0].created, c.created);
+    EXPECT_EQ(calls.calls, c.calls);
+  }
+}
+
 // One deadline for each wait, shared by the processes it waits for; one not
 // gone when it passes is waited for again by the next wait.
 TEST(SystemProcessTable, AwaitsTheTerminatedProcessesForTwoSecondsInAll) {
