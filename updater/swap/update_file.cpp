@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "archive_check.h"
-#include "update_file_codes.h"
+#include "system_codes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "system_codes.h"
 #include "update_file_calls.h"
-#include "update_file_codes.h"
 
 // What the new archive waiting beside the old one is good for.
 enum class UpdateFileState {
