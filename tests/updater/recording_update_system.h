@@ -86,7 +86,7 @@ class RecordingUpdateSystem final : public UpdateSystem {
     const int attempt = ++replaceAttempts_;
     if (attempt == script_.ctrlCDuringAttempt) g_shouldExit = true;
     if (attempt == script_.changedAtAttempt) return {MoveEnd::Changed};
-    if (attempt <= script_.failingReplaceAttempts) return {MoveEnd::Failed, kErrorSharingViolation};
+    if (attempt <= script_.failingReplaceAttempts) return {MoveEnd::Failed, kErrorSharingViolation, "rename"};
     return {script_.moveEnd};
   }
   MarksNotRestored ReleaseUpdate() override {

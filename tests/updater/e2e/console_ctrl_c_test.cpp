@@ -130,7 +130,7 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
   ASSERT_TRUE(updater);
   const std::string firstAttemptFailed =
       "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
-      "Attempt 1 to replace app.asar failed (error ";
+      "Attempt 1 to replace app.asar failed (rename: error ";
   // The last look that did not find it came before the line was written.
   auto notYetFailed = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitUntil(

@@ -297,7 +297,7 @@ struct MoveCase {
 };
 
 constexpr MoveOutcome kMoved{};
-constexpr MoveOutcome Failed(std::uint32_t error) { return {MoveEnd::Failed, error}; }
+constexpr MoveOutcome Failed(std::string_view call, std::uint32_t error) { return {MoveEnd::Failed, error, call}; }
 
 // Flushed, then found unchanged and still under its name, and app.asar another file.
 const Calls kVerified{L"flush", kQueryFacts, L"query identity of app.asar.update", L"query identity of app.asar"};
@@ -319,10 +319,10 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
       {"first attempt", {}, {kMoved}, kAttempt},
       {"old archive held, then let go",
        {.renames = {kErrorAccessDenied, 0}},
-       {Failed(kErrorAccessDenied), kMoved},
+       {Failed("rename", kErrorAccessDenied), kMoved},
        Then(Then(kVerified, {L"query attributes app.asar", L"rename to app.asar"}), kAttempt)},
-      {"flush failed", {.flushes = {1784, 0}}, {Failed(1784), kMoved}, Then({L"flush"}, kAttempt)},
-      {"facts unknown", {.laterFactsError = 6}, {Failed(6)}, {L"flush", kQueryFacts}},
+      {"flush failed", {.flushes = {1784, 0}}, {Failed("flush", 1784), kMoved}, Then({L"flush"}, kAttempt)},
+      {"facts unknown", {.laterFactsError = 6}, {Failed("query facts", 6)}, {L"flush", kQueryFacts}},
       // The name's folder moved away, or the install folder above it.
       {"its folder moved away",
        {.laterFactsError = kErrorFileNotFound},
@@ -367,7 +367,7 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
        {L"flush", kQueryFacts, L"query identity of app.asar.update"}},
       {"its name cannot be looked at",
        {.namedErrors = {{L"app.asar.update", kErrorAccessDenied}}},
-       {Failed(kErrorAccessDenied)},
+       {Failed("query identity", kErrorAccessDenied)},
        {L"flush", kQueryFacts, L"query identity of app.asar.update"}},
       // A hard link to app.asar: only its own name goes.
       {"already app.asar",
@@ -376,7 +376,7 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
        Then(kVerified, {L"delete", L"close"})},
       {"already app.asar, its name not removed",
        {.named = {{L"app.asar.update", kUpdate}, {L"app.asar", kUpdate}}, .deleteError = kErrorAccessDenied},
-       {Failed(kErrorAccessDenied)},
+       {Failed("delete", kErrorAccessDenied)},
        Then(kVerified, {L"delete"})},
       {"no app.asar", {.named = {{L"app.asar.update", kUpdate}}}, {kMoved}, kAttempt},
       // Windows refuses to replace a read-only file: the mark goes for the rename.
@@ -387,18 +387,18 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
                         L"query identity of app.asar"})},
       {"app.asar marked read-only, rename refused",
        {.targetAttributes = kFileAttributeReadOnly, .renames = {kErrorSharingViolation}},
-       {Failed(kErrorSharingViolation)},
+       {Failed("rename", kErrorSharingViolation)},
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128", L"rename to app.asar",
                         L"set attributes app.asar 1"})},
       {"app.asar's mark not given back",
        {.targetAttributes = kFileAttributeReadOnly, .setAttributes = {0, 1224}, .renames = {kErrorSharingViolation}},
-       {Failed(kErrorSharingViolation)},
+       {Failed("rename", kErrorSharingViolation)},
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128", L"rename to app.asar",
                         L"set attributes app.asar 1"}),
        {.target = 1224}},
       {"app.asar's mark cannot be cleared",
        {.targetAttributes = kFileAttributeReadOnly, .setAttributes = {kErrorAccessDenied}},
-       {Failed(kErrorAccessDenied)},
+       {Failed("set attributes", kErrorAccessDenied)},
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128"})},
       // Renamed, yet app.asar is another file: never success.
       {"app.asar another file after the rename", {.renamedTo = Identity(4)}, {{MoveEnd::Misplaced}}, kAttempt},
@@ -456,7 +456,7 @@ TEST(UpdateFile, ClosedWhenReleasedAndNeitherCheckedNorMovedWhenNotOpen) {
     UpdateFile update(calls);
     ASSERT_EQ(update.Open(L"app.asar.update").state, UpdateFileState::Missing);
     EXPECT_EQ(update.Check(), Unreadable(kErrorInvalidHandle));
-    EXPECT_EQ(update.MoveOver(L"app.asar"), Failed(kErrorInvalidHandle));
+    EXPECT_EQ(update.MoveOver(L"app.asar"), Failed("open", kErrorInvalidHandle));
   }
   EXPECT_EQ(TranscriptText(calls.calls), TranscriptText(Calls{kOpen}));
 
