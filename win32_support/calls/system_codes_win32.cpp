@@ -14,6 +14,7 @@ static_assert(kErrorSharingViolation == ERROR_SHARING_VIOLATION);
 static_assert(kErrorLockViolation == ERROR_LOCK_VIOLATION);
 static_assert(kErrorHandleEof == ERROR_HANDLE_EOF);
 static_assert(kErrorFileExists == ERROR_FILE_EXISTS);
+static_assert(kErrorInvalidParameter == ERROR_INVALID_PARAMETER);
 static_assert(kErrorBusy == ERROR_BUSY);
 static_assert(kErrorBadExeFormat == ERROR_BAD_EXE_FORMAT);
 static_assert(kErrorEnvvarNotFound == ERROR_ENVVAR_NOT_FOUND);
