@@ -155,7 +155,7 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
       log->substr(0, log->size() - lastLine.size()),
       std::regex(
           "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
-          "(Attempt [1-4] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){1,4}")))
+          "(Attempt [1-4] to replace app\\.asar failed \\(rename: error [0-9]+\\)\r\n){1,4}")))
       << *log;
   EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
