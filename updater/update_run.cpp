@@ -118,8 +118,8 @@ MoveEnd ReplaceArchive(UpdateSystem& system) {
     if (g_shouldExit.load()) return MoveEnd::Failed;
     const MoveOutcome moved = system.MoveUpdateOver(kArchive);
     if (moved.end != MoveEnd::Failed) return moved.end;
-    system.WriteLog(LogLine(
-        {"Attempt ", static_cast<std::uint64_t>(attempt), " to replace app.asar failed (error ", moved.error, ")\n"}));
+    system.WriteLog(LogLine({"Attempt ", static_cast<std::uint64_t>(attempt), " to replace app.asar failed (",
+                             moved.call, ": error ", moved.error, ")\n"}));
     system.Pause(kPauseAfterFailedReplace);
   }
   return MoveEnd::Failed;

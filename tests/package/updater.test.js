@@ -102,7 +102,7 @@ const logs = {
     expected: { ...noCodes, outcome: 'UPDATED_LAUNCHER_NOT_STARTED', launcherStartError: 2 },
   },
   ReplacementFailed: {
-    text: `${replaced}Attempt 1 to replace app.asar failed (error 32)\r\n${updaterLine('NOT_REPLACED')}`,
+    text: `${replaced}Attempt 1 to replace app.asar failed (rename: error 32)\r\n${updaterLine('NOT_REPLACED')}`,
     expected: { ...noCodes, outcome: 'NOT_REPLACED' },
   },
   // What a start in a job that lets nothing leave it writes: Wine cannot make such a job.

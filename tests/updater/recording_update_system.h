@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "stop_flag.h"
+#include "system_codes.h"
 #include "update_system.h"
 
 // An update system that answers as a test scripts it and records every call,
@@ -85,7 +86,7 @@ class RecordingUpdateSystem final : public UpdateSystem {
     const int attempt = ++replaceAttempts_;
     if (attempt == script_.ctrlCDuringAttempt) g_shouldExit = true;
     if (attempt == script_.changedAtAttempt) return {MoveEnd::Changed};
-    if (attempt <= script_.failingReplaceAttempts) return {MoveEnd::Failed, kSharingViolation};
+    if (attempt <= script_.failingReplaceAttempts) return {MoveEnd::Failed, kErrorSharingViolation, "rename"};
     return {script_.moveEnd};
   }
   MarksNotRestored ReleaseUpdate() override {
@@ -94,7 +95,7 @@ class RecordingUpdateSystem final : public UpdateSystem {
   }
   LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) override {
     Record(L"check launcher " + launcher);
-    if (++launcherChecks_ <= script_.launcherHeldChecks) return {.error = kSharingViolation};
+    if (++launcherChecks_ <= script_.launcherHeldChecks) return {.error = kErrorSharingViolation};
     return script_.launcher;
   }
   bool IsCheckedLauncher(const std::wstring& launcher) override {
@@ -119,7 +120,6 @@ class RecordingUpdateSystem final : public UpdateSystem {
   }
 
   Script script_;
-  static constexpr std::uint32_t kSharingViolation = 32;
   std::chrono::steady_clock::time_point now_;
   std::size_t opens_ = 0;
   int replaceAttempts_ = 0;

@@ -70,9 +70,10 @@ const Calls kOpenedAgainAfterAPause = {L"pause 500 ms", L"open update app.asar.u
 Calls Replacement(int failed, const Calls& then) {
   Calls calls{L"log Replacing app.asar...\n"};
   for (int attempt = 1; attempt <= failed; ++attempt) {
-    calls.insert(calls.end(), {L"move update over app.asar",
-                               L"log Attempt " + std::to_wstring(attempt) + L" to replace app.asar failed (error 32)\n",
-                               L"pause 500 ms"});
+    calls.insert(calls.end(),
+                 {L"move update over app.asar",
+                  L"log Attempt " + std::to_wstring(attempt) + L" to replace app.asar failed (rename: error 32)\n",
+                  L"pause 500 ms"});
   }
   calls.insert(calls.end(), then.begin(), then.end());
   return calls;

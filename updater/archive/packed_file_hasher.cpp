@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "system_codes.h"
 #include "unique_resource.h"
 
 namespace {
 
 // Handing bytes to the other thread costs more than hashing a few of them.
 constexpr std::size_t kSideWorkerMinimum = 64 << 10;
-// The side worker refused the whole hash: it still ran an earlier task.
-constexpr std::uint32_t kErrorBusy = 170;  // ERROR_BUSY
 
 }  // namespace
 
@@ -40,6 +39,7 @@ HashProgress PackedFileHasher::HashPart(std::span<const std::uint8_t> part) {
     return HashBlocks(part);
   }
   // Every byte goes into both hashes: the whole file's beside the blocks'.
+  // Busy: the side worker still ran an earlier task.
   if (!sideWorker_->Start([this, part] { whole_.Update(part); })) return Fail(kErrorBusy);
   const ScopeExit awaitWhole([this] { sideWorker_->Await(); });
   return HashBlocks(part);

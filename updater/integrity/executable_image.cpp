@@ -48,11 +48,11 @@ std::uint32_t FileOffsetOf(const ExecutableImage& image, std::uint64_t rva, std:
   for (const ImageSection& section : image.sections) {
     if (rva < section.virtualAddress || rva - section.virtualAddress >= section.rawSize) continue;
     const std::uint64_t within = rva - section.virtualAddress;
-    if (length > section.rawSize - within) return kLauncherErrorBadExeFormat;
+    if (length > section.rawSize - within) return kErrorBadExeFormat;
     offset = section.rawOffset + within;
     return 0;
   }
-  return kLauncherErrorBadExeFormat;
+  return kErrorBadExeFormat;
 }
 
 std::uint32_t ReadResourceBytes(LauncherFileCalls& file, const ExecutableImage& image, std::uint64_t fromRoot,
@@ -85,7 +85,7 @@ std::uint32_t FindNamed(LauncherFileCalls& file, const ExecutableImage& image, s
   std::vector<std::uint8_t> stored(2 * name.size());
   for (std::size_t i = 0; i < named; ++i) {
     const std::uint32_t nameField = Le32(entries, 8 * i);
-    if ((nameField & kHighBit) == 0) return kLauncherErrorBadExeFormat;
+    if ((nameField & kHighBit) == 0) return kErrorBadExeFormat;
     std::array<std::uint8_t, 2> length{};
     const std::uint64_t nameAt = nameField & ~kHighBit;
     if (const std::uint32_t error = ReadResourceBytes(file, image, nameAt, length)) return error;
@@ -103,7 +103,7 @@ std::uint32_t FindNamed(LauncherFileCalls& file, const ExecutableImage& image, s
 
 // The subdirectory an entry leads to; an entry of data where a directory must be is a fault.
 std::uint32_t Subdirectory(std::uint32_t target, std::uint32_t& directory) {
-  if ((target & kHighBit) == 0) return kLauncherErrorBadExeFormat;
+  if ((target & kHighBit) == 0) return kErrorBadExeFormat;
   directory = target & ~kHighBit;
   return 0;
 }
@@ -120,17 +120,17 @@ std::uint32_t ReadExecutableImage(LauncherFileCalls& file, std::uint64_t fileSiz
   if (dos[0] != 'M' || dos[1] != 'Z') return 0;
   const std::uint64_t peAt = Le32(dos, kNewHeaderAt);
   std::array<std::uint8_t, kSignatureAndFileHeaderSize> pe{};
-  if (peAt + pe.size() > fileSize) return kLauncherErrorBadExeFormat;
+  if (peAt + pe.size() > fileSize) return kErrorBadExeFormat;
   if (const std::uint32_t error = file.ReadAt(peAt, pe)) return error;
-  if (pe[0] != 'P' || pe[1] != 'E' || pe[2] != 0 || pe[3] != 0) return kLauncherErrorBadExeFormat;
+  if (pe[0] != 'P' || pe[1] != 'E' || pe[2] != 0 || pe[3] != 0) return kErrorBadExeFormat;
   const std::uint16_t sectionCount = Le16(pe, 6);
   std::vector<std::uint8_t> optional(Le16(pe, 20));
   const std::uint64_t sectionsAt = peAt + pe.size() + optional.size();
   const std::uint64_t headersEnd = sectionsAt + kSectionHeaderSize * sectionCount;
-  if (headersEnd > fileSize || optional.size() < 2) return kLauncherErrorBadExeFormat;
+  if (headersEnd > fileSize || optional.size() < 2) return kErrorBadExeFormat;
   if (const std::uint32_t error = file.ReadAt(peAt + pe.size(), optional)) return error;
   const std::optional<std::size_t> directoriesAt = DataDirectoriesAt(Le16(optional, 0));
-  if (!directoriesAt || *directoriesAt > optional.size()) return kLauncherErrorBadExeFormat;
+  if (!directoriesAt || *directoriesAt > optional.size()) return kErrorBadExeFormat;
 
   std::vector<std::uint8_t> table(kSectionHeaderSize * sectionCount);
   if (const std::uint32_t error = file.ReadAt(sectionsAt, table)) return error;
@@ -141,7 +141,7 @@ std::uint32_t ReadExecutableImage(LauncherFileCalls& file, std::uint64_t fileSiz
         .virtualAddress = Le32(header, 12), .rawSize = Le32(header, 16), .rawOffset = Le32(header, 20)};
     if (section.rawSize == 0) continue;  // uninitialised data: nothing of it in the file
     const std::uint64_t sectionEnd = std::uint64_t{section.rawOffset} + section.rawSize;
-    if (sectionEnd > fileSize) return kLauncherErrorBadExeFormat;
+    if (sectionEnd > fileSize) return kErrorBadExeFormat;
     read.end = std::max(read.end, sectionEnd);
     read.sections.push_back(section);
   }
@@ -181,7 +181,7 @@ std::uint32_t ReadImageResource(LauncherFileCalls& file, const ExecutableImage& 
   if (const std::uint32_t error = ReadDirectory(file, image, directory, languages, named)) return error;
   if (languages.empty()) return 0;
   const std::uint32_t entryAt = Le32(languages, 4);
-  if ((entryAt & kHighBit) != 0) return kLauncherErrorBadExeFormat;
+  if ((entryAt & kHighBit) != 0) return kErrorBadExeFormat;
   std::array<std::uint8_t, 16> entry{};
   if (const std::uint32_t error = ReadResourceBytes(file, image, entryAt, entry)) return error;
   const std::uint32_t size = Le32(entry, 4);

@@ -29,7 +29,7 @@ struct ExecutableImage {
 // start as an executable (shorter than its first header, or without "MZ")
 // leaves `image` empty: Windows would not start it, so nothing of it is
 // judged. Headers or sections that reach past the file give
-// kLauncherErrorBadExeFormat. 0, or the code.
+// kErrorBadExeFormat. 0, or the code.
 [[nodiscard]] std::uint32_t ReadExecutableImage(LauncherFileCalls& file, std::uint64_t fileSize,
                                                 std::optional<ExecutableImage>& image);
 

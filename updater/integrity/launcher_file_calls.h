@@ -4,17 +4,11 @@
 #include <span>
 #include <string>
 
-// The system's codes the check tells apart (named apart from the swap's,
-// which the run sees beside them).
-inline constexpr std::uint32_t kLauncherErrorFileNotFound = 2;
-inline constexpr std::uint32_t kLauncherErrorPathNotFound = 3;
-inline constexpr std::uint32_t kLauncherErrorSharingViolation = 32;
-inline constexpr std::uint32_t kLauncherErrorLockViolation = 33;
-inline constexpr std::uint32_t kLauncherErrorHandleEof = 38;
-// Headers or resources that point outside the file or the image.
-inline constexpr std::uint32_t kLauncherErrorBadExeFormat = 193;
-// The name no longer leads to the file read.
-inline constexpr std::uint32_t kLauncherErrorFileInvalid = 1006;
+#include "system_codes.h"
+
+// Besides the system's own: kErrorBadExeFormat for headers or resources that
+// point outside the file or the image, kErrorFileInvalid where the name no
+// longer leads to the file read.
 
 // How the launcher's executable is read: as data only, never run nor mapped,
 // through one handle held from the open until the next open or the end.
@@ -25,7 +19,7 @@ class LauncherFileCalls {
   [[nodiscard]] virtual std::uint32_t Open(const std::wstring& path) = 0;
   [[nodiscard]] virtual std::uint32_t Size(std::uint64_t& size) = 0;
   // Fills `bytes` from `offset` of the file; 0, or the code
-  // (kLauncherErrorHandleEof where the file ends first).
+  // (kErrorHandleEof where the file ends first).
   [[nodiscard]] virtual std::uint32_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
   // Whether `path` still leads to the file held; 0, or the code.
   [[nodiscard]] virtual std::uint32_t IsAt(const std::wstring& path, bool& same) = 0;

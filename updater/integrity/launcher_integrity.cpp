@@ -28,7 +28,7 @@ IntegrityDecision DecideIntegrity(AsarIntegrityFuse fuse, std::optional<std::str
 LauncherIntegrity CheckLauncherIntegrity(LauncherFileCalls& calls, const std::wstring& path,
                                          const HeaderSha256& headerSha256) {
   if (const std::uint32_t error = calls.Open(path); error != 0) {
-    const bool missing = error == kLauncherErrorFileNotFound || error == kLauncherErrorPathNotFound;
+    const bool missing = error == kErrorFileNotFound || error == kErrorPathNotFound;
     return {.error = missing ? 0 : error};
   }
   AsarIntegrityFuse fuse = AsarIntegrityFuse::NotFound;
@@ -38,11 +38,11 @@ LauncherIntegrity CheckLauncherIntegrity(LauncherFileCalls& calls, const std::ws
   // place while this one was read was not judged.
   bool same = false;
   if (const std::uint32_t error = calls.IsAt(path, same); error != 0) return {.error = error};
-  if (!same) return {.error = kLauncherErrorFileInvalid};
+  if (!same) return {.error = kErrorFileInvalid};
   return {.decision = DecideIntegrity(fuse, record, headerSha256)};
 }
 
 bool HeldOrReplaced(const LauncherIntegrity& integrity) {
-  return integrity.error == kLauncherErrorSharingViolation || integrity.error == kLauncherErrorLockViolation ||
-         integrity.error == kLauncherErrorFileInvalid;
+  return integrity.error == kErrorSharingViolation || integrity.error == kErrorLockViolation ||
+         integrity.error == kErrorFileInvalid;
 }

@@ -4,14 +4,6 @@
 
 #include <algorithm>
 
-static_assert(kLauncherErrorFileNotFound == ERROR_FILE_NOT_FOUND);
-static_assert(kLauncherErrorPathNotFound == ERROR_PATH_NOT_FOUND);
-static_assert(kLauncherErrorSharingViolation == ERROR_SHARING_VIOLATION);
-static_assert(kLauncherErrorLockViolation == ERROR_LOCK_VIOLATION);
-static_assert(kLauncherErrorHandleEof == ERROR_HANDLE_EOF);
-static_assert(kLauncherErrorBadExeFormat == ERROR_BAD_EXE_FORMAT);
-static_assert(kLauncherErrorFileInvalid == ERROR_FILE_INVALID);
-
 // A scanner, a backup or a sync tool that holds the executable and shares it
 // must not stop the check; one that shares nothing gets the run's attempts.
 std::uint32_t WindowsLauncherFileCalls::Open(const std::wstring& path) {

@@ -5,12 +5,7 @@
 #include <string_view>
 
 #include "file_facts.h"
-
-// The Windows values the log's decisions read, spelled out so that they are
-// tested off Windows too (checked against <windows.h> where that exists).
-inline constexpr std::uint32_t kLogErrorFileNotFound = 2;
-inline constexpr std::uint32_t kLogAttributeDirectory = 0x10;
-inline constexpr std::uint32_t kLogAttributeReparsePoint = 0x400;
+#include "system_codes.h"
 
 // The system calls behind the log, one per call, each giving 0 or the
 // system's error code. The real ones hold at most one open file; a test's

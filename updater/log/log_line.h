@@ -11,20 +11,19 @@
 class LogPiece {
  public:
   LogPiece(const char* text) : text_(text) {}
+  LogPiece(std::string_view text) : text_(text) {}
+  // Not copied: the text may be its own digits.
   LogPiece(std::uint64_t number) {
-    length_ = static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, number).ptr - digits_);
+    text_ = std::string_view(digits_, std::to_chars(digits_, digits_ + sizeof digits_, number).ptr);
   }
   LogPiece(const LogPiece&) = delete;
   LogPiece& operator=(const LogPiece&) = delete;
 
-  [[nodiscard]] std::string_view Text() const {
-    return text_ ? std::string_view(text_) : std::string_view(digits_, length_);
-  }
+  [[nodiscard]] std::string_view Text() const { return text_; }
 
  private:
-  const char* text_ = nullptr;
+  std::string_view text_;
   char digits_[20] = {};
-  std::size_t length_ = 0;
 };
 
 // Built out of line: each line inlined where it is written would cost the

@@ -5,7 +5,7 @@
 bool UpdateLog::Open(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles) {
   Close();
   if (const std::uint32_t error = calls_.OpenExisting(fileName); error != 0) {
-    return error == kLogErrorFileNotFound && Create(fileName, otherFiles);
+    return error == kErrorFileNotFound && Create(fileName, otherFiles);
   }
   open_ = true;
   switch (Judge(fileName, otherFiles)) {
@@ -34,7 +34,7 @@ bool UpdateLog::Open(const std::wstring& fileName, std::initializer_list<const w
 UpdateLog::Fit UpdateLog::Judge(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles) {
   OpenFileFacts facts;
   if (calls_.QueryFacts(fileName, facts) != 0 || !facts.atItsName) return Fit::NotItsOwn;
-  if (facts.links != 1 || (facts.attributes & (kLogAttributeDirectory | kLogAttributeReparsePoint)) != 0) {
+  if (facts.links != 1 || (facts.attributes & (kFileAttributeDirectory | kFileAttributeReparsePoint)) != 0) {
     return Fit::NameShared;
   }
   // One name, yet another file's: a link elsewhere leads to it.

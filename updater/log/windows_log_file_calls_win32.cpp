@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-static_assert(kLogErrorFileNotFound == ERROR_FILE_NOT_FOUND);
-static_assert(kLogAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
-static_assert(kLogAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
-
 // Without sharing: a second updater cannot open the log while this one
 // writes it. A link is opened as itself, never followed (Wine follows a
 // Linux one all the same: the log's checks see where it led).

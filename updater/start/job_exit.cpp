@@ -1,11 +1,6 @@
 #include "job_exit.h"
 
-namespace {
-
-// What CreateProcessW answers where the job lets no process break away.
-constexpr std::uint32_t kErrorAccessDenied = 5;
-
-}  // namespace
+#include "system_codes.h"
 
 JobExit LeaveJob(StartCalls& calls) {
   const bool copy = calls.TakeCopyMark();
@@ -19,6 +14,7 @@ JobExit LeaveJob(StartCalls& calls) {
 
   const std::optional<std::uint32_t> refused = calls.StartCopyOutsideJob();
   if (!refused) return {.start = JobStart::CopyEnded, .copyStatus = calls.WaitForCopy()};
+  // Access denied: the job lets no process break away.
   if (*refused == kErrorAccessDenied && calls.JobEndsWithLauncher().value.value_or(false)) {
     // Going on would end the launcher and, with it, this run halfway.
     return {.start = JobStart::Refused, .error = *refused};

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "archive_check.h"
-#include "update_file_codes.h"
+#include "system_codes.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::uint32_t WithoutReadOnly(std::uint32_t attributes) {
   return cleared == 0 ? kFileAttributeNormal : cleared;
 }
 
-constexpr MoveOutcome Failed(std::uint32_t error) { return {MoveEnd::Failed, error}; }
+constexpr MoveOutcome Failed(std::string_view call, std::uint32_t error) { return {MoveEnd::Failed, error, call}; }
 
 // The bytes checked are known by what any write or cut changes.
 bool SameContent(const OpenFileFacts& now, const OpenFileFacts& checked) {
@@ -108,10 +108,10 @@ UpdateFileStatus UpdateFile::Check() {
 }
 
 MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
-  if (!open_) return Failed(kErrorInvalidHandle);
+  if (!open_) return Failed("open", kErrorInvalidHandle);
   // After a power cut the archive must be one of the two, whole: the data
   // is on the disk before the name points at it.
-  if (const std::uint32_t error = calls_.Flush(); error != 0) return Failed(error);
+  if (const std::uint32_t error = calls_.Flush(); error != 0) return Failed("flush", error);
   // Sharing only reading keeps Windows programs from writing it, but Wine
   // lets a handle with attribute rights only cut it and set its size back,
   // and a Linux process ignores sharing. Compared after the flush, which can
@@ -120,24 +120,24 @@ MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
   // install folder moved away), which no further attempt mends.
   OpenFileFacts now;
   if (const std::uint32_t error = calls_.QueryFacts(path_, now); error != 0) {
-    return Absent(error) ? MoveOutcome{MoveEnd::Replaced} : Failed(error);
+    return Absent(error) ? MoveOutcome{MoveEnd::Replaced} : Failed("query facts", error);
   }
   if (!SameContent(now, checked_)) return {MoveEnd::Changed};
   // Wine renames a file by the name it was opened under: a folder moved away,
   // or another file put under that name, would be renamed in its place.
   FileIdentity named;
   if (const std::uint32_t error = calls_.QueryIdentityOf(path_, named); error != 0) {
-    return Absent(error) ? MoveOutcome{MoveEnd::Replaced} : Failed(error);
+    return Absent(error) ? MoveOutcome{MoveEnd::Replaced} : Failed("query identity", error);
   }
   if (named != checked_.identity) return {MoveEnd::Replaced};
   // A rename onto another name of the same file changes nothing, and the
   // update would be found again at every start.
   if (FileIdentity archive; calls_.QueryIdentityOf(target, archive) == 0 && archive == checked_.identity) {
-    if (const std::uint32_t error = calls_.Delete(); error != 0) return Failed(error);
+    if (const std::uint32_t error = calls_.Delete(); error != 0) return Failed("delete", error);
     Installed();
     return {MoveEnd::AlreadyInPlace};
   }
-  if (const std::uint32_t error = Rename(target); error != 0) return Failed(error);
+  if (const MoveOutcome renamed = Rename(target); renamed.end == MoveEnd::Failed) return renamed;
   Installed();
   if (FileIdentity archive; calls_.QueryIdentityOf(target, archive) != 0 || archive != checked_.identity) {
     return {MoveEnd::Misplaced};
@@ -147,17 +147,20 @@ MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
 
 // Windows refuses to replace a file marked read-only: the mark is taken off
 // for the rename and given back if it fails.
-std::uint32_t UpdateFile::Rename(const std::wstring& target) {
+MoveOutcome UpdateFile::Rename(const std::wstring& target) {
   std::uint32_t attributes = 0;
   const bool marked = calls_.QueryAttributes(target, attributes) == 0 && (attributes & kFileAttributeReadOnly) != 0;
   if (marked) {
-    if (const std::uint32_t error = calls_.SetAttributes(target, WithoutReadOnly(attributes)); error != 0) return error;
+    if (const std::uint32_t error = calls_.SetAttributes(target, WithoutReadOnly(attributes)); error != 0) {
+      return Failed("set attributes", error);
+    }
   }
   const std::uint32_t error = calls_.Rename(target);
-  if (error != 0 && marked) {
+  if (error == 0) return {};
+  if (marked) {
     if (const std::uint32_t lost = calls_.SetAttributes(target, attributes); lost != 0) marksNotRestored_.target = lost;
   }
-  return error;
+  return Failed("rename", error);
 }
 
 // An archive installed read-only could not be replaced by the next update,

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "system_codes.h"
 #include "update_file_calls.h"
-#include "update_file_codes.h"
 
 // What the new archive waiting beside the old one is good for.
 enum class UpdateFileState {
@@ -43,6 +44,7 @@ enum class MoveEnd {
 struct MoveOutcome {
   MoveEnd end = MoveEnd::Moved;
   std::uint32_t error = 0;  // the system's code when it Failed
+  std::string_view call;    // and the call that gave it, for the log
 
   friend bool operator==(const MoveOutcome&, const MoveOutcome&) = default;
 };
@@ -86,7 +88,7 @@ class UpdateFile {
 
  private:
   [[nodiscard]] UpdateFileStatus OpenMarkedReadOnly(const std::wstring& path, std::uint32_t attributes);
-  [[nodiscard]] std::uint32_t Rename(const std::wstring& target);
+  [[nodiscard]] MoveOutcome Rename(const std::wstring& target);
   void Installed();
 
   UpdateFileCalls& calls_;

@@ -6,17 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "update_file_codes.h"
-
-static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
-static_assert(kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
-static_assert(kErrorAccessDenied == ERROR_ACCESS_DENIED);
-static_assert(kErrorInvalidHandle == ERROR_INVALID_HANDLE);
-static_assert(kErrorSharingViolation == ERROR_SHARING_VIOLATION);
-static_assert(kFileAttributeReadOnly == FILE_ATTRIBUTE_READONLY);
-static_assert(kFileAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
-static_assert(kFileAttributeNormal == FILE_ATTRIBUTE_NORMAL);
-static_assert(kFileAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
+#include "system_codes.h"
 
 // A link is opened as itself, so that it is refused rather than followed
 // (Wine follows a Linux one all the same: the facts show where it led).

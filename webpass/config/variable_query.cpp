@@ -1,11 +1,6 @@
 #include "variable_query.h"
 
-namespace {
-
-// ERROR_SUCCESS.
-constexpr std::uint32_t kNoError = 0;
-
-}  // namespace
+#include "system_codes.h"
 
 std::optional<std::wstring> QueryWholeVariable(const VariableQuery& query) {
   std::wstring value(64, L'\0');
@@ -13,7 +8,7 @@ std::optional<std::wstring> QueryWholeVariable(const VariableQuery& query) {
     const VariableQueryResult result = query(value);
     if (result.length == 0) {
       // An empty value also gives 0, but leaves the last error alone.
-      if (result.error == kNoError) {
+      if (result.error == kErrorSuccess) {
         return std::wstring();
       }
       return std::nullopt;

@@ -13,6 +13,7 @@
 #include "memory_archive_reader.h"
 #include "named_case.h"
 #include "sha256.h"
+#include "system_codes.h"
 
 namespace {
 
@@ -341,7 +342,7 @@ class HugeClaimReader final : public ArchiveReader {
   std::uint64_t Size() const override { return std::uint64_t{1} << 40; }
   std::uint32_t Read(std::span<std::uint8_t> buffer) override {
     ++reads_;
-    if (reads_ > 1 || buffer.size() > prefix_.size()) return MemoryArchiveReader::kReadPastEnd;
+    if (reads_ > 1 || buffer.size() > prefix_.size()) return kErrorHandleEof;
     std::copy_n(prefix_.begin(), buffer.size(), buffer.begin());
     return 0;
   }
@@ -380,9 +381,8 @@ class FailingReader final : public ArchiveReader {
   FailingReader(std::string_view bytes, int failingRead) : inner_(bytes), failingRead_(failingRead) {}
   std::uint64_t Size() const override { return inner_.Size(); }
   std::uint32_t Read(std::span<std::uint8_t> buffer) override {
-    return ++reads_ == failingRead_ ? kError : inner_.Read(buffer);
+    return ++reads_ == failingRead_ ? kErrorCrc : inner_.Read(buffer);
   }
-  static constexpr std::uint32_t kError = 23;  // ERROR_CRC
 
  private:
   MemoryArchiveReader inner_;
@@ -398,7 +398,7 @@ TEST(ArchiveCheck, AFailedReadIsNoVerdictAndKeepsItsCode) {
     FailingReader reader(full, failingRead);
     const ArchiveCheck check = CheckArchive(reader);
     EXPECT_EQ(check.verdict, ArchiveVerdict::CheckFailed);
-    EXPECT_EQ(check.error, FailingReader::kError);
+    EXPECT_EQ(check.error, kErrorCrc);
   }
 }
 

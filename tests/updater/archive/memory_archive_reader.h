@@ -7,19 +7,18 @@
 #include <string_view>
 
 #include "archive_check.h"
+#include "system_codes.h"
 
 // Serves an archive from memory, and fails as a disk would on a read past its end.
 class MemoryArchiveReader final : public ArchiveReader {
  public:
-  static constexpr std::uint32_t kReadPastEnd = 38;  // ERROR_HANDLE_EOF
-
   explicit MemoryArchiveReader(std::string_view bytes) : bytes_(bytes) {}
 
   std::uint64_t Size() const override { return bytes_.size(); }
 
   std::uint32_t Read(std::span<std::uint8_t> buffer) override {
     largestRead_ = std::max(largestRead_, buffer.size());
-    if (buffer.size() > bytes_.size() - position_) return kReadPastEnd;
+    if (buffer.size() > bytes_.size() - position_) return kErrorHandleEof;
     std::memcpy(buffer.data(), bytes_.data() + position_, buffer.size());
     position_ += buffer.size();
     return 0;

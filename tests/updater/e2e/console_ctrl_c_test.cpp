@@ -130,7 +130,7 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
   ASSERT_TRUE(updater);
   const std::string firstAttemptFailed =
       "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
-      "Attempt 1 to replace app.asar failed (error ";
+      "Attempt 1 to replace app.asar failed (rename: error ";
   // The last look that did not find it came before the line was written.
   auto notYetFailed = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitUntil(
@@ -155,7 +155,7 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
       log->substr(0, log->size() - lastLine.size()),
       std::regex(
           "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
-          "(Attempt [1-4] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){1,4}")))
+          "(Attempt [1-4] to replace app\\.asar failed \\(rename: error [0-9]+\\)\r\n){1,4}")))
       << *log;
   EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;

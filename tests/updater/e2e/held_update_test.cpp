@@ -84,8 +84,9 @@ const std::string kReplacingLog =
 // each is a line of its own, written at once, and no shorter than with a
 // one-digit code.
 std::uint64_t LogSizeAfterFailedAttempts(int attempts) {
-  return kReplacingLog.size() + static_cast<std::uint64_t>(attempts) *
-                                    std::string_view("Attempt 1 to replace app.asar failed (error 5)\r\n").size();
+  return kReplacingLog.size() +
+         static_cast<std::uint64_t>(attempts) *
+             std::string_view("Attempt 1 to replace app.asar failed (rename: error 5)\r\n").size();
 }
 
 // An install with the old archive and an update large enough that its check
@@ -187,7 +188,7 @@ TEST_F(HeldUpdate, CutAfterItsCheckIsNotInstalled) {
   EXPECT_EQ(outcome.exitCode, 1u);
   const auto finalLog = install.Read(L"updater.log");
   ASSERT_TRUE(finalLog);
-  EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (error "));
+  EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (rename: error "));
   EXPECT_TRUE(finalLog->ends_with(")\r\n" + InLog(Outcome::ChangedAfterCheck))) << *finalLog;
   EXPECT_TRUE(install.Read(L"app.asar") == oldArchive) << "app.asar changed";
   EXPECT_EQ(install.Read(L"app.asar.update").value_or("").size(), 100u);
@@ -257,7 +258,8 @@ TEST_P(HeldUpdateChangedLater, IsNotInstalled) {
   EXPECT_EQ(outcome.exitCode, 1u);
   const auto finalLog = ReadBytes(held / L"updater.log");
   ASSERT_TRUE(finalLog);
-  EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (error ")) << *finalLog;
+  EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (rename: error "))
+      << *finalLog;
   EXPECT_TRUE(finalLog->ends_with(")\r\n" + change.line)) << *finalLog;
   EXPECT_TRUE(ReadBytes(held / L"app.asar") == oldArchive) << "app.asar changed";
   if (change.checkedAt) {

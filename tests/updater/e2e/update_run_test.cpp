@@ -196,14 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
                             .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
                             .messageBox = RowOf(Outcome::Damaged).box},
                     // Each attempt's code on a line of its own.
-                    RunCase{.name = "TargetLockedLongerThanTheAttempts",
-                            .targetLockedThroughout = true,
-                            .exitCode = 1,
-                            .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n") +
-                                          "(Attempt [1-5] to replace app\\.asar failed \\(error [0-9]+\\)\r\n){5}" +
-                                          Literal(InLog(Outcome::NotReplaced)),
-                            .messageBox = RowOf(Outcome::NotReplaced).box,
-                            .pauses = 6500ms},
+                    RunCase{
+                        .name = "TargetLockedLongerThanTheAttempts",
+                        .targetLockedThroughout = true,
+                        .exitCode = 1,
+                        .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n") +
+                                      "(Attempt [1-5] to replace app\\.asar failed \\(rename: error [0-9]+\\)\r\n){5}" +
+                                      Literal(InLog(Outcome::NotReplaced)),
+                        .messageBox = RowOf(Outcome::NotReplaced).box,
+                        .pauses = 6500ms},
                     RunCase{.name = "LauncherMissing",
                             .launcherPresent = false,
                             .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine)) +
@@ -354,8 +355,8 @@ TEST_F(UpdateRunTest, KilledRunLeavesEveryLineItWrote) {
   ASSERT_TRUE(log);
   // Every line whole, the attempts' included.
   EXPECT_TRUE(std::regex_match(
-      *log,
-      std::regex(Literal(logWhenKilled) + "(Attempt [1-5] to replace app\\.asar failed \\(error [0-9]+\\)\r\n)*")))
+      *log, std::regex(Literal(logWhenKilled) +
+                       "(Attempt [1-5] to replace app\\.asar failed \\(rename: error [0-9]+\\)\r\n)*")))
       << *log;
   EXPECT_EQ(install_.Read(L"app.asar"), kOldArchive);
   EXPECT_EQ(install_.Read(L"app.asar.update"), kNewArchive);

@@ -49,7 +49,7 @@ std::string WithSectionCount(std::string bytes, char count) {
 constexpr LauncherIntegrity kNotChecked{};
 constexpr LauncherIntegrity kInstall{.decision = IntegrityDecision::Install};
 constexpr LauncherIntegrity kRefuse{.decision = IntegrityDecision::Refuse};
-constexpr LauncherIntegrity kBadImage{.error = kLauncherErrorBadExeFormat};
+constexpr LauncherIntegrity kBadImage{.error = kErrorBadExeFormat};
 
 struct ImageCase {
   const char* name;
@@ -159,17 +159,23 @@ MemoryFile With(void (*change)(MemoryFile&)) {
 const FileCase kFiles[] = {
     {"Read", With([](MemoryFile&) {}), kInstall},
     // Not there: the relaunch says so, as before.
-    {"ExecutableMissing", With([](MemoryFile& file) { file.openError = 2; }), kNotChecked},
-    {"FolderMissing", With([](MemoryFile& file) { file.openError = 3; }), kNotChecked},
-    {"Held", With([](MemoryFile& file) { file.openError = 32; }), {.error = 32}},
-    {"DeniedAccess", With([](MemoryFile& file) { file.openError = 5; }), {.error = 5}},
+    {"ExecutableMissing", With([](MemoryFile& file) { file.openError = kErrorFileNotFound; }), kNotChecked},
+    {"FolderMissing", With([](MemoryFile& file) { file.openError = kErrorPathNotFound; }), kNotChecked},
+    {"Held",
+     With([](MemoryFile& file) { file.openError = kErrorSharingViolation; }),
+     {.error = kErrorSharingViolation}},
+    {"DeniedAccess",
+     With([](MemoryFile& file) { file.openError = kErrorAccessDenied; }),
+     {.error = kErrorAccessDenied}},
     // Cut from another system while it is read: the size read first no longer holds.
-    {"CutShortInTheHeaders", With([](MemoryFile& file) { file.cutAt = 100; }), {.error = kLauncherErrorHandleEof}},
+    {"CutShortInTheHeaders", With([](MemoryFile& file) { file.cutAt = 100; }), {.error = kErrorHandleEof}},
     {"CutShortInTheScan",
      With([](MemoryFile& file) { file.cutAt = Build({.data = kOn, .resource = kRecord}).imageEnd - 1; }),
-     {.error = kLauncherErrorHandleEof}},
-    {"ReplacedWhileRead", With([](MemoryFile& file) { file.replaced = true; }), {.error = kLauncherErrorFileInvalid}},
-    {"NameNoLongerQueried", With([](MemoryFile& file) { file.isAtError = 5; }), {.error = 5}},
+     {.error = kErrorHandleEof}},
+    {"ReplacedWhileRead", With([](MemoryFile& file) { file.replaced = true; }), {.error = kErrorFileInvalid}},
+    {"NameNoLongerQueried",
+     With([](MemoryFile& file) { file.isAtError = kErrorAccessDenied; }),
+     {.error = kErrorAccessDenied}},
 };
 
 class LauncherFile : public testing::TestWithParam<FileCase> {};

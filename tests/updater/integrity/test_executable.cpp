@@ -116,7 +116,7 @@ std::uint32_t MemoryFile::Size(std::uint64_t& size) {
 std::uint32_t MemoryFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
   furthestRead = std::max(furthestRead, offset + bytes.size());
   const std::uint64_t end = std::min<std::uint64_t>(cutAt.value_or(bytes_.size()), bytes_.size());
-  if (offset > end || bytes.size() > end - offset) return kLauncherErrorHandleEof;
+  if (offset > end || bytes.size() > end - offset) return kErrorHandleEof;
   std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), bytes.size(), bytes.begin());
   return 0;
 }

@@ -7,15 +7,11 @@
 #include <map>
 #include <vector>
 
+#include "system_codes.h"
+
 namespace {
 
 using Calls = std::vector<std::string>;
-
-constexpr std::uint32_t kFileNotFound = 2;
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kSharingViolation = 32;
-constexpr std::uint32_t kFileExists = 80;
-constexpr std::uint32_t kArchiveAttribute = 0x20;
 
 FileIdentity Identity(std::uint8_t id) {
   FileIdentity identity{.volume = 7};
@@ -33,9 +29,9 @@ class RecordingLogFileCalls final : public LogFileCalls {
     std::uint32_t openExisting = 0;
     std::uint32_t createNew = 0;
     std::uint32_t facts = 0;
-    OpenFileFacts found{.attributes = kArchiveAttribute, .links = 1, .identity = Identity(9), .atItsName = true};
+    OpenFileFacts found{.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(9), .atItsName = true};
     // What a file created anew is found to be.
-    OpenFileFacts created{.attributes = kArchiveAttribute, .links = 1, .identity = Identity(10), .atItsName = true};
+    OpenFileFacts created{.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(10), .atItsName = true};
     std::uint32_t remove = 0;
     std::uint32_t truncate = 0;
   };
@@ -58,7 +54,7 @@ class RecordingLogFileCalls final : public LogFileCalls {
   std::uint32_t QueryIdentityOf(const std::wstring& name, FileIdentity& identity) override {
     Record("query identity of " + Narrow(name));
     const auto found = kOtherFiles.find(name);
-    if (found == kOtherFiles.end()) return kFileNotFound;
+    if (found == kOtherFiles.end()) return kErrorFileNotFound;
     identity = found->second;
     return 0;
   }
@@ -97,8 +93,6 @@ struct OpenCase {
   Calls calls;
 };
 
-constexpr std::uint32_t kReparsePoint = 0x400;
-constexpr std::uint32_t kDirectory = 0x10;
 const Calls kChecked{"query facts updater.log", "query identity of app.asar", "query identity of app.asar.update",
                      "query identity of ..\\ZARVEN_LAUNCHER.exe"};
 Calls Then(Calls calls, const Calls& more) {
@@ -115,61 +109,62 @@ const Calls kRefused = Then(kOpenedAndChecked, {"close"});
 
 TEST(UpdateLog, WritesOnlyIntoAFileOfItsOwn) {
   const OpenCase cases[] = {
-      {"none yet", {.openExisting = kFileNotFound}, true, Then({"open existing updater.log"}, kCreatedAndChecked)},
+      {"none yet", {.openExisting = kErrorFileNotFound}, true, Then({"open existing updater.log"}, kCreatedAndChecked)},
       {"an earlier run's", {}, true, Then(kOpenedAndChecked, {"truncate"})},
       // Truncating would empty the archive, or the update, that the other name leads to.
       {"a hard link to app.asar",
-       {.found = {.attributes = kArchiveAttribute, .links = 2, .identity = Identity(1), .atItsName = true}},
+       {.found = {.attributes = kFileAttributeArchive, .links = 2, .identity = Identity(1), .atItsName = true}},
        true,
        kReplaced},
       {"a symbolic link, opened as itself",
-       {.found = {.attributes = kReparsePoint, .links = 1, .atItsName = true}},
+       {.found = {.attributes = kFileAttributeReparsePoint, .links = 1, .atItsName = true}},
        true,
        kReplaced},
       {"a folder's link",
-       {.found = {.attributes = kDirectory | kReparsePoint, .links = 1, .atItsName = true}},
+       {.found = {.attributes = kFileAttributeDirectory | kFileAttributeReparsePoint, .links = 1, .atItsName = true}},
        true,
        kReplaced},
       // Wine follows a Linux link whatever the flags: the file opened lies
       // elsewhere, and removing the name would remove it.
       {"a link the system followed to app.asar",
-       {.found = {.attributes = kArchiveAttribute, .links = 1, .identity = Identity(1), .atItsName = false}},
+       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(1), .atItsName = false}},
        false,
        {"open existing updater.log", "query facts updater.log", "close"}},
       {"a link the system followed out of the folder",
-       {.found = {.attributes = kArchiveAttribute, .links = 1, .identity = Identity(20), .atItsName = false}},
+       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(20), .atItsName = false}},
        false,
        {"open existing updater.log", "query facts updater.log", "close"}},
       // At its name with one link, yet the launcher: another name is a link to it.
       {"the launcher itself",
-       {.found = {.attributes = kArchiveAttribute, .links = 1, .identity = Identity(3), .atItsName = true}},
+       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(3), .atItsName = true}},
        false,
        kRefused},
       {"the update itself",
-       {.found = {.attributes = kArchiveAttribute, .links = 1, .identity = Identity(2), .atItsName = true}},
+       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(2), .atItsName = true}},
        false,
        {"open existing updater.log", "query facts updater.log", "query identity of app.asar",
         "query identity of app.asar.update", "close"}},
       // Another updater holds it: its log is left alone.
-      {"held by a second updater", {.openExisting = kSharingViolation}, false, {"open existing updater.log"}},
-      {"marked read-only", {.openExisting = kAccessDenied}, false, {"open existing updater.log"}},
+      {"held by a second updater", {.openExisting = kErrorSharingViolation}, false, {"open existing updater.log"}},
+      {"marked read-only", {.openExisting = kErrorAccessDenied}, false, {"open existing updater.log"}},
       {"facts unknown",
-       {.facts = kAccessDenied},
+       {.facts = kErrorAccessDenied},
        false,
        {"open existing updater.log", "query facts updater.log", "close"}},
-      {"cannot be truncated", {.truncate = kAccessDenied}, false, Then(kOpenedAndChecked, {"truncate", "close"})},
+      {"cannot be truncated", {.truncate = kErrorAccessDenied}, false, Then(kOpenedAndChecked, {"truncate", "close"})},
       {"a link whose name cannot be removed",
-       {.found = {.attributes = kArchiveAttribute, .links = 2, .atItsName = true}, .remove = kSharingViolation},
+       {.found = {.attributes = kFileAttributeArchive, .links = 2, .atItsName = true},
+        .remove = kErrorSharingViolation},
        false,
        {"open existing updater.log", "query facts updater.log", "delete", "close"}},
       // Someone took the name between the removal and the creation.
       {"a link whose name is taken again",
-       {.createNew = kFileExists, .found = {.attributes = kArchiveAttribute, .links = 2, .atItsName = true}},
+       {.createNew = kErrorFileExists, .found = {.attributes = kFileAttributeArchive, .links = 2, .atItsName = true}},
        false,
        {"open existing updater.log", "query facts updater.log", "delete", "close", "create new updater.log"}},
       // A file created anew is checked as well: it is let go unless it is the log's own.
       {"created, then found elsewhere",
-       {.openExisting = kFileNotFound, .created = {.links = 1, .atItsName = false}},
+       {.openExisting = kErrorFileNotFound, .created = {.links = 1, .atItsName = false}},
        false,
        {"open existing updater.log", "create new updater.log", "query facts updater.log", "close"}},
   };

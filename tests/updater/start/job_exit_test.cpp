@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "named_case.h"
+#include "system_codes.h"
 
 namespace {
 
@@ -66,7 +67,6 @@ const Calls kRefusedThenLimitsRead = {"take copy mark", "in job", "start copy", 
 constexpr JobAnswer kInJob = {.value = true};
 constexpr JobAnswer kKillOnClose = {.value = true};
 constexpr JobAnswer kLimitsUnreadable = {.error = 50};
-constexpr std::uint32_t kAccessDenied = 5;
 
 const JobCase kCases[] = {
     {.name = "NotInAJob", .answers = {}, .calls = kAsked, .start = JobStart::NotInJob},
@@ -86,21 +86,21 @@ const JobCase kCases[] = {
      .start = JobStart::CopyEnded,
      .copyStatus = 0xC0000005},
     {.name = "BreakawayRefusedInAJobThatEndsItWithTheLauncher",
-     .answers = {.inJob = kInJob, .startRefused = kAccessDenied, .endsWithLauncher = kKillOnClose},
+     .answers = {.inJob = kInJob, .startRefused = kErrorAccessDenied, .endsWithLauncher = kKillOnClose},
      .calls = kRefusedThenLimitsRead,
      .start = JobStart::Refused,
-     .error = kAccessDenied},
+     .error = kErrorAccessDenied},
     {.name = "BreakawayRefusedInAJobThatWouldNotEndIt",
-     .answers = {.inJob = kInJob, .startRefused = kAccessDenied},
+     .answers = {.inJob = kInJob, .startRefused = kErrorAccessDenied},
      .calls = kRefusedThenLimitsRead,
      .start = JobStart::StayedInJob,
-     .error = kAccessDenied},
+     .error = kErrorAccessDenied},
     // Wine answers the limits query, but with no limits at all.
     {.name = "BreakawayRefusedAndTheLimitsUnreadable",
-     .answers = {.inJob = kInJob, .startRefused = kAccessDenied, .endsWithLauncher = kLimitsUnreadable},
+     .answers = {.inJob = kInJob, .startRefused = kErrorAccessDenied, .endsWithLauncher = kLimitsUnreadable},
      .calls = kRefusedThenLimitsRead,
      .start = JobStart::StayedInJob,
-     .error = kAccessDenied},
+     .error = kErrorAccessDenied},
     // A restart that failed for another reason says nothing about the job.
     {.name = "RestartFailedForAnotherReason",
      .answers = {.inJob = kInJob, .startRefused = 8, .endsWithLauncher = kKillOnClose},

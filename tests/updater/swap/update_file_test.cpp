@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "system_codes.h"
 #include "transcript_text.h"
-#include "update_file_codes.h"
 
 namespace {
 
 using Calls = std::vector<std::wstring>;
-
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kSharingViolation = 32;
-constexpr std::uint32_t kArchiveAttribute = 0x20;
-constexpr std::uint32_t kReadOnly = 0x1;
-constexpr std::uint32_t kDirectory = 0x10;
-constexpr std::uint32_t kReparsePoint = 0x400;
 
 FileIdentity Identity(std::uint8_t id) {
   FileIdentity identity{.volume = 7};
@@ -36,7 +29,7 @@ const std::string kArchive = LayOutArchive(R"({"files":{"a":{"size":5,"offset":"
 
 // What the file opened is found to be, when the script says nothing else.
 OpenFileFacts Found(std::uint64_t size = kArchive.size()) {
-  return {.attributes = kArchiveAttribute,
+  return {.attributes = kFileAttributeArchive,
           .links = 1,
           .size = size,
           .changeTime = 1000,
@@ -53,8 +46,8 @@ class RecordingFileCalls final : public UpdateFileCalls {
   struct Script {
     std::vector<std::uint32_t> opens = {0};
     std::uint32_t attributesError = 0;
-    std::uint32_t attributes = kArchiveAttribute;
-    std::uint32_t targetAttributes = kArchiveAttribute;
+    std::uint32_t attributes = kFileAttributeArchive;
+    std::uint32_t targetAttributes = kFileAttributeArchive;
     std::vector<std::uint32_t> setAttributes = {0};
     std::uint32_t factsError = 0;
     std::optional<OpenFileFacts> found;  // Found() for `data` when not set
@@ -181,52 +174,66 @@ struct OpenCase {
 TEST(UpdateFile, OpenOutcomes) {
   const OpenCase cases[] = {
       {"opened", {}, kUsable, {kOpen, kQueryFacts}},
-      {"no such file", {.opens = {2}}, {.state = UpdateFileState::Missing, .error = 2}, {kOpen}},
-      {"no such folder on the way", {.opens = {3}}, {.state = UpdateFileState::Missing, .error = 3}, {kOpen}},
-      {"held for writing by another program", {.opens = {kSharingViolation}}, Unreadable(kSharingViolation), {kOpen}},
-      {"access denied", {.opens = {kAccessDenied}}, Unreadable(kAccessDenied), {kOpen, kQueryAttributes}},
+      {"no such file",
+       {.opens = {kErrorFileNotFound}},
+       {.state = UpdateFileState::Missing, .error = kErrorFileNotFound},
+       {kOpen}},
+      {"no such folder on the way",
+       {.opens = {kErrorPathNotFound}},
+       {.state = UpdateFileState::Missing, .error = kErrorPathNotFound},
+       {kOpen}},
+      {"held for writing by another program",
+       {.opens = {kErrorSharingViolation}},
+       Unreadable(kErrorSharingViolation),
+       {kOpen}},
+      {"access denied", {.opens = {kErrorAccessDenied}}, Unreadable(kErrorAccessDenied), {kOpen, kQueryAttributes}},
       // The open's code: what the system answered for the attributes means nothing.
       {"access denied, attributes unknown",
-       {.opens = {kAccessDenied}, .attributesError = kSharingViolation},
-       Unreadable(kAccessDenied),
+       {.opens = {kErrorAccessDenied}, .attributesError = kErrorSharingViolation},
+       Unreadable(kErrorAccessDenied),
        {kOpen, kQueryAttributes}},
-      {"folder", {.opens = {kAccessDenied}, .attributes = kDirectory}, kUnusable, {kOpen, kQueryAttributes}},
+      {"folder",
+       {.opens = {kErrorAccessDenied}, .attributes = kFileAttributeDirectory},
+       kUnusable,
+       {kOpen, kQueryAttributes}},
       // Opened as the link itself on Windows.
       {"a symbolic link",
-       {.found = OpenFileFacts{.attributes = kReparsePoint, .links = 1, .size = 40, .atItsName = true}},
+       {.found = OpenFileFacts{.attributes = kFileAttributeReparsePoint, .links = 1, .size = 40, .atItsName = true}},
        kLink,
        {kOpen, kQueryFacts, L"close"}},
       // Wine follows a Linux link whatever the flags: the file lies elsewhere.
       {"a name the system followed elsewhere",
-       {.found = OpenFileFacts{.attributes = kArchiveAttribute, .links = 1, .size = 40, .atItsName = false}},
+       {.found = OpenFileFacts{.attributes = kFileAttributeArchive, .links = 1, .size = 40, .atItsName = false}},
        kLink,
        {kOpen, kQueryFacts, L"close"}},
       // The read-only mark is cleared, keeping the file's other attributes.
       {"marked read-only",
-       {.opens = {kAccessDenied, 0}, .attributes = kReadOnly | kArchiveAttribute},
+       {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly | kFileAttributeArchive},
        kUsable,
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 32", kOpen, kQueryFacts}},
       {"marked read-only and nothing else",
-       {.opens = {kAccessDenied, 0}, .attributes = kReadOnly},
+       {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly},
        kUsable,
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, kQueryFacts}},
       {"read-only mark that cannot be cleared",
-       {.opens = {kAccessDenied}, .attributes = kReadOnly, .setAttributes = {kAccessDenied}},
-       Unreadable(kAccessDenied),
+       {.opens = {kErrorAccessDenied}, .attributes = kFileAttributeReadOnly, .setAttributes = {kErrorAccessDenied}},
+       Unreadable(kErrorAccessDenied),
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 128"}},
       // Not held, so the mark goes back by name.
       {"read-only, then held by another program",
-       {.opens = {kAccessDenied, kSharingViolation}, .attributes = kReadOnly},
-       Unreadable(kSharingViolation),
+       {.opens = {kErrorAccessDenied, kErrorSharingViolation}, .attributes = kFileAttributeReadOnly},
+       Unreadable(kErrorSharingViolation),
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, L"set attributes app.asar.update 1"}},
       {"read-only, then held, and the mark not given back",
-       {.opens = {kAccessDenied, kSharingViolation}, .attributes = kReadOnly, .setAttributes = {0, kAccessDenied}},
-       Unreadable(kSharingViolation),
+       {.opens = {kErrorAccessDenied, kErrorSharingViolation},
+        .attributes = kFileAttributeReadOnly,
+        .setAttributes = {0, kErrorAccessDenied}},
+       Unreadable(kErrorSharingViolation),
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, L"set attributes app.asar.update 1"},
-       {.update = kAccessDenied}},
+       {.update = kErrorAccessDenied}},
       // Refused at once: it gets its mark back before it is let go.
       {"read-only and empty",
-       {.opens = {kAccessDenied, 0}, .attributes = kReadOnly | kArchiveAttribute, .data = ""},
+       {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly | kFileAttributeArchive, .data = ""},
        kUnusable,
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 32", kOpen, kQueryFacts,
         L"set open file attributes 33", L"close"}},
@@ -290,7 +297,7 @@ struct MoveCase {
 };
 
 constexpr MoveOutcome kMoved{};
-constexpr MoveOutcome Failed(std::uint32_t error) { return {MoveEnd::Failed, error}; }
+constexpr MoveOutcome Failed(std::string_view call, std::uint32_t error) { return {MoveEnd::Failed, error, call}; }
 
 // Flushed, then found unchanged and still under its name, and app.asar another file.
 const Calls kVerified{L"flush", kQueryFacts, L"query identity of app.asar.update", L"query identity of app.asar"};
@@ -311,11 +318,11 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
   const MoveCase cases[] = {
       {"first attempt", {}, {kMoved}, kAttempt},
       {"old archive held, then let go",
-       {.renames = {kAccessDenied, 0}},
-       {Failed(kAccessDenied), kMoved},
+       {.renames = {kErrorAccessDenied, 0}},
+       {Failed("rename", kErrorAccessDenied), kMoved},
        Then(Then(kVerified, {L"query attributes app.asar", L"rename to app.asar"}), kAttempt)},
-      {"flush failed", {.flushes = {1784, 0}}, {Failed(1784), kMoved}, Then({L"flush"}, kAttempt)},
-      {"facts unknown", {.laterFactsError = 6}, {Failed(6)}, {L"flush", kQueryFacts}},
+      {"flush failed", {.flushes = {1784, 0}}, {Failed("flush", 1784), kMoved}, Then({L"flush"}, kAttempt)},
+      {"facts unknown", {.laterFactsError = 6}, {Failed("query facts", 6)}, {L"flush", kQueryFacts}},
       // The name's folder moved away, or the install folder above it.
       {"its folder moved away",
        {.laterFactsError = kErrorFileNotFound},
@@ -359,8 +366,8 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
        {{MoveEnd::Replaced}},
        {L"flush", kQueryFacts, L"query identity of app.asar.update"}},
       {"its name cannot be looked at",
-       {.namedErrors = {{L"app.asar.update", kAccessDenied}}},
-       {Failed(kAccessDenied)},
+       {.namedErrors = {{L"app.asar.update", kErrorAccessDenied}}},
+       {Failed("query identity", kErrorAccessDenied)},
        {L"flush", kQueryFacts, L"query identity of app.asar.update"}},
       // A hard link to app.asar: only its own name goes.
       {"already app.asar",
@@ -368,35 +375,38 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
        {{MoveEnd::AlreadyInPlace}},
        Then(kVerified, {L"delete", L"close"})},
       {"already app.asar, its name not removed",
-       {.named = {{L"app.asar.update", kUpdate}, {L"app.asar", kUpdate}}, .deleteError = kAccessDenied},
-       {Failed(kAccessDenied)},
+       {.named = {{L"app.asar.update", kUpdate}, {L"app.asar", kUpdate}}, .deleteError = kErrorAccessDenied},
+       {Failed("delete", kErrorAccessDenied)},
        Then(kVerified, {L"delete"})},
       {"no app.asar", {.named = {{L"app.asar.update", kUpdate}}}, {kMoved}, kAttempt},
       // Windows refuses to replace a read-only file: the mark goes for the rename.
       {"app.asar marked read-only",
-       {.targetAttributes = kReadOnly | kArchiveAttribute},
+       {.targetAttributes = kFileAttributeReadOnly | kFileAttributeArchive},
        {kMoved},
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 32", L"rename to app.asar", L"close",
                         L"query identity of app.asar"})},
       {"app.asar marked read-only, rename refused",
-       {.targetAttributes = kReadOnly, .renames = {kSharingViolation}},
-       {Failed(kSharingViolation)},
+       {.targetAttributes = kFileAttributeReadOnly, .renames = {kErrorSharingViolation}},
+       {Failed("rename", kErrorSharingViolation)},
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128", L"rename to app.asar",
                         L"set attributes app.asar 1"})},
       {"app.asar's mark not given back",
-       {.targetAttributes = kReadOnly, .setAttributes = {0, 1224}, .renames = {kSharingViolation}},
-       {Failed(kSharingViolation)},
+       {.targetAttributes = kFileAttributeReadOnly, .setAttributes = {0, 1224}, .renames = {kErrorSharingViolation}},
+       {Failed("rename", kErrorSharingViolation)},
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128", L"rename to app.asar",
                         L"set attributes app.asar 1"}),
        {.target = 1224}},
       {"app.asar's mark cannot be cleared",
-       {.targetAttributes = kReadOnly, .setAttributes = {kAccessDenied}},
-       {Failed(kAccessDenied)},
+       {.targetAttributes = kFileAttributeReadOnly, .setAttributes = {kErrorAccessDenied}},
+       {Failed("set attributes", kErrorAccessDenied)},
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128"})},
       // Renamed, yet app.asar is another file: never success.
       {"app.asar another file after the rename", {.renamedTo = Identity(4)}, {{MoveEnd::Misplaced}}, kAttempt},
       // Installed, it keeps no read-only mark for the next update to trip on.
-      {"marked read-only", {.opens = {kAccessDenied, 0}, .attributes = kReadOnly}, {kMoved}, kAttempt},
+      {"marked read-only",
+       {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly},
+       {kMoved},
+       kAttempt},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -415,7 +425,8 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
 
 // An update that is not installed is let go as it was found.
 TEST(UpdateFile, ReleasedUnmovedItGetsItsReadOnlyMarkBack) {
-  RecordingFileCalls calls({.opens = {kAccessDenied, 0}, .attributes = kReadOnly | kArchiveAttribute});
+  RecordingFileCalls calls(
+      {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly | kFileAttributeArchive});
   UpdateFile update(calls);
   ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
   ASSERT_EQ(update.Check(), kUsable);
@@ -428,13 +439,14 @@ TEST(UpdateFile, ReleasedUnmovedItGetsItsReadOnlyMarkBack) {
 }
 
 TEST(UpdateFile, AMarkNotGivenBackIsReportedOnce) {
-  RecordingFileCalls calls(
-      {.opens = {kAccessDenied, 0}, .attributes = kReadOnly | kArchiveAttribute, .setAttributes = {0, kAccessDenied}});
+  RecordingFileCalls calls({.opens = {kErrorAccessDenied, 0},
+                            .attributes = kFileAttributeReadOnly | kFileAttributeArchive,
+                            .setAttributes = {0, kErrorAccessDenied}});
   UpdateFile update(calls);
   ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
 
   update.Close();
-  EXPECT_EQ(update.TakeMarksNotRestored(), MarksNotRestored{.update = kAccessDenied});
+  EXPECT_EQ(update.TakeMarksNotRestored(), MarksNotRestored{.update = kErrorAccessDenied});
   EXPECT_EQ(update.TakeMarksNotRestored(), MarksNotRestored{});
 }
 
@@ -444,7 +456,7 @@ TEST(UpdateFile, ClosedWhenReleasedAndNeitherCheckedNorMovedWhenNotOpen) {
     UpdateFile update(calls);
     ASSERT_EQ(update.Open(L"app.asar.update").state, UpdateFileState::Missing);
     EXPECT_EQ(update.Check(), Unreadable(kErrorInvalidHandle));
-    EXPECT_EQ(update.MoveOver(L"app.asar"), Failed(kErrorInvalidHandle));
+    EXPECT_EQ(update.MoveOver(L"app.asar"), Failed("open", kErrorInvalidHandle));
   }
   EXPECT_EQ(TranscriptText(calls.calls), TranscriptText(Calls{kOpen}));
 

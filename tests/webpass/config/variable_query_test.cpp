@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "named_case.h"
+#include "system_codes.h"
 
 namespace {
 
 using test_support::PrintTo;
-
-constexpr std::uint32_t kNotFound = 203;       // ERROR_ENVVAR_NOT_FOUND
-constexpr std::uint32_t kNotEnoughMemory = 8;  // ERROR_NOT_ENOUGH_MEMORY
 
 // What the variable is at one call: a value, or an error the call fails with.
 struct VariableState {
@@ -70,35 +68,37 @@ const std::wstring kLonger(5000, L'y');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VariableQueryTest,
-    ::testing::Values(
-        QueryCase{.name = "NotFound", .states = {{.error = kNotFound}}, .expected = std::nullopt, .expectedCalls = 1},
-        // Not "not found", but the value is just as unknown: the default applies.
-        QueryCase{.name = "ReadFailed",
-                  .states = {{.error = kNotEnoughMemory}},
-                  .expected = std::nullopt,
-                  .expectedCalls = 1},
-        QueryCase{.name = "Empty", .states = {{.value = L""}}, .expected = L"", .expectedCalls = 1},
-        QueryCase{.name = "Short", .states = {{.value = L"730"}}, .expected = L"730", .expectedCalls = 1},
-        QueryCase{.name = "FillsTheFirstBufferButTheTerminator",
-                  .states = {{.value = std::wstring(64, L'z')}},
-                  .expected = std::wstring(64, L'z'),
-                  .expectedCalls = 2},
-        QueryCase{.name = "Long", .states = {{.value = kLong}}, .expected = kLong, .expectedCalls = 2},
-        QueryCase{.name = "GrowsBetweenCalls",
-                  .states = {{.value = kLong}, {.value = kLonger}},
-                  .expected = kLonger,
-                  .expectedCalls = 3},
-        QueryCase{.name = "ShrinksBetweenCalls",
-                  .states = {{.value = kLong}, {.value = L"short"}},
-                  .expected = L"short",
-                  .expectedCalls = 2},
-        QueryCase{.name = "RemovedBetweenCalls",
-                  .states = {{.value = kLong}, {.error = kNotFound}},
-                  .expected = std::nullopt,
-                  .expectedCalls = 2},
-        QueryCase{.name = "FailsOnTheSecondCall",
-                  .states = {{.value = kLong}, {.error = kNotEnoughMemory}},
-                  .expected = std::nullopt,
-                  .expectedCalls = 2}));
+    ::testing::Values(QueryCase{.name = "NotFound",
+                                .states = {{.error = kErrorEnvvarNotFound}},
+                                .expected = std::nullopt,
+                                .expectedCalls = 1},
+                      // Not "not found", but the value is just as unknown: the default applies.
+                      QueryCase{.name = "ReadFailed",
+                                .states = {{.error = kErrorNotEnoughMemory}},
+                                .expected = std::nullopt,
+                                .expectedCalls = 1},
+                      QueryCase{.name = "Empty", .states = {{.value = L""}}, .expected = L"", .expectedCalls = 1},
+                      QueryCase{.name = "Short", .states = {{.value = L"730"}}, .expected = L"730", .expectedCalls = 1},
+                      QueryCase{.name = "FillsTheFirstBufferButTheTerminator",
+                                .states = {{.value = std::wstring(64, L'z')}},
+                                .expected = std::wstring(64, L'z'),
+                                .expectedCalls = 2},
+                      QueryCase{.name = "Long", .states = {{.value = kLong}}, .expected = kLong, .expectedCalls = 2},
+                      QueryCase{.name = "GrowsBetweenCalls",
+                                .states = {{.value = kLong}, {.value = kLonger}},
+                                .expected = kLonger,
+                                .expectedCalls = 3},
+                      QueryCase{.name = "ShrinksBetweenCalls",
+                                .states = {{.value = kLong}, {.value = L"short"}},
+                                .expected = L"short",
+                                .expectedCalls = 2},
+                      QueryCase{.name = "RemovedBetweenCalls",
+                                .states = {{.value = kLong}, {.error = kErrorEnvvarNotFound}},
+                                .expected = std::nullopt,
+                                .expectedCalls = 2},
+                      QueryCase{.name = "FailsOnTheSecondCall",
+                                .states = {{.value = kLong}, {.error = kErrorNotEnoughMemory}},
+                                .expected = std::nullopt,
+                                .expectedCalls = 2}));
 
 }  // namespace
