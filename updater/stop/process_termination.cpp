@@ -6,6 +6,7 @@
 
 #include "image_name.h"
 #include "stop_flag.h"
+#include "system_codes.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using namespace std::chrono_literals;
 constexpr int kMaxPasses = 10;
 constexpr auto kPauseBetweenPasses = 500ms;
 // OpenProcess's answer for an identifier no process has: gone, not refused.
-constexpr std::uint32_t kErrorNoSuchProcess = 87;  // ERROR_INVALID_PARAMETER
+constexpr std::uint32_t kErrorNoSuchProcess = kErrorInvalidParameter;
 
 using Snapshot = std::vector<ProcessEntry>;
 

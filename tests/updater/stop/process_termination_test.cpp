@@ -4,6 +4,7 @@
 
 #include "scripted_process_table.h"
 #include "stop_flag.h"
+#include "system_codes.h"
 
 namespace {
 
@@ -72,20 +73,17 @@ TEST_F(ProcessTerminationTest, HelperThatShowsOnlyAfterTheLookIsEndedToo) {
 // The run logs them: otherwise a launcher it cannot end shows only as an
 // archive that cannot be replaced. A process gone before it was opened is no refusal.
 TEST_F(ProcessTerminationTest, ReportsEachProcessItCouldNotEndOnceWithItsCode) {
-  constexpr std::uint32_t kAccessDenied = 5;
-  constexpr std::uint32_t kNoSuchProcess = 87;
-  constexpr std::uint32_t kInvalidHandle = 6;
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(100, kShell, kLauncher);
   table.Add(101, 100, L"elevated.exe");
   table.Add(200, kShell, kLauncher);
   table.Add(201, 200, L"renderer.exe");
-  table.refusing = {{101, kAccessDenied}, {201, kNoSuchProcess}};
-  table.waitError = kInvalidHandle;
+  table.refusing = {{101, kErrorAccessDenied}, {201, kErrorInvalidParameter}};
+  table.waitError = kErrorInvalidHandle;
 
   const StopReport report = StopProcessTrees(table, kLauncher);
 
-  EXPECT_EQ(report, (StopReport{.notEnded = {{101, kAccessDenied}}, .waitError = kInvalidHandle}));
+  EXPECT_EQ(report, (StopReport{.notEnded = {{101, kErrorAccessDenied}}, .waitError = kErrorInvalidHandle}));
   EXPECT_TRUE(table.IsAlive(101));
   EXPECT_FALSE(table.IsAlive(100));
 }
@@ -93,11 +91,10 @@ TEST_F(ProcessTerminationTest, ReportsEachProcessItCouldNotEndOnceWithItsCode) {
 // What refused it last is what still holds it: an access denied at first
 // may turn into another code once the process is exiting, say.
 TEST_F(ProcessTerminationTest, ProcessRefusedTwiceIsReportedOnceWithItsLastCode) {
-  constexpr std::uint32_t kAccessDenied = 5;
   constexpr std::uint32_t kGeneralFailure = 31;
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(100, kShell, kLauncher);
-  table.refusing = {{100, kAccessDenied}};
+  table.refusing = {{100, kErrorAccessDenied}};
   table.beforeSnapshot = [&](int number) {
     if (number == 2) table.refusing = {{100, kGeneralFailure}};
   };

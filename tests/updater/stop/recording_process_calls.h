@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "process_calls.h"
+#include "system_codes.h"
 
 // The system's process calls as a test scripts them: processes with the
 // answers each gives, and a clock that moves only while a call waits or
@@ -15,7 +16,6 @@
 class RecordingProcessCalls final : public ProcessCalls {
  public:
   static constexpr std::chrono::milliseconds kNever = std::chrono::milliseconds::max();
-  static constexpr std::uint32_t kNoSuchProcess = 87;  // what OpenProcess sets for an identifier nobody has
 
   struct Process {
     std::uint32_t id = 0;
@@ -121,7 +121,7 @@ class RecordingProcessCalls final : public ProcessCalls {
   CallResult<ProcessHandle> OpenWith(const char* call, std::uint32_t processId, std::uint32_t Process::*error) {
     Record(call, processId);
     Process* found = Find(processId);
-    if (!found) return {std::nullopt, kNoSuchProcess};
+    if (!found) return {std::nullopt, kErrorInvalidParameter};  // what OpenProcess sets for an identifier nobody has
     if (found->*error != 0) return {std::nullopt, found->*error};
     open_[++lastHandle_] = Index(*found);
     return {lastHandle_};

@@ -8,15 +8,13 @@
 
 #include "process_termination.h"
 #include "recording_process_calls.h"
+#include "system_codes.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 using Process = RecordingProcessCalls::Process;
-
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kInvalidHandle = 6;
 
 ProcessEntry Listed(const Process& process) {
   return {process.id, process.parentId, process.imageName, process.created};
@@ -56,7 +54,7 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
        .calls = terminated,
        .closedAtRelease = both},
       {.name = "its creation time cannot be read",
-       .process = {.id = 100, .created = 50, .timeError = kAccessDenied},
+       .process = {.id = 100, .created = 50, .timeError = kErrorAccessDenied},
        .listedCreated = std::nullopt,
        .result = TerminationResult::Terminated,
        .calls = terminated,
@@ -66,36 +64,36 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
        .result = TerminationResult::NotTheSame,
        .startedAfterTheFirstListing = true},
       {.name = "not ours even to query",
-       .process = {.id = 100, .created = 50, .holdError = kAccessDenied},
+       .process = {.id = 100, .created = 50, .holdError = kErrorAccessDenied},
        .result = TerminationResult::Unreachable,
-       .error = kAccessDenied},
+       .error = kErrorAccessDenied},
       {.name = "held, but not ours to end",
-       .process = {.id = 100, .created = 50, .openError = kAccessDenied},
+       .process = {.id = 100, .created = 50, .openError = kErrorAccessDenied},
        .listedCreated = 50,
        .result = TerminationResult::Unreachable,
-       .error = kAccessDenied,
+       .error = kErrorAccessDenied,
        .calls = {"open 100"},
        .closedAtRelease = {"close 100"}},
       {.name = "terminate refused, still running",
-       .process = {.id = 100, .created = 50, .terminateError = kAccessDenied},
+       .process = {.id = 100, .created = 50, .terminateError = kErrorAccessDenied},
        .listedCreated = 50,
        .result = TerminationResult::Unreachable,
-       .error = kAccessDenied,
+       .error = kErrorAccessDenied,
        .calls = then(refused, "close 100"),
        .closedAtRelease = {"close 100"}},
       {.name = "terminate refused, gone since the snapshot",
-       .process = {.id = 100, .created = 50, .terminateError = kAccessDenied},
+       .process = {.id = 100, .created = 50, .terminateError = kErrorAccessDenied},
        .listedCreated = 50,
        .result = TerminationResult::AlreadyExited,
-       .error = kAccessDenied,
+       .error = kErrorAccessDenied,
        .calls = refused,
        .closedAtRelease = both,
        .exitsAfterTheSnapshot = true},
       {.name = "terminate refused, and the wait fails",
-       .process = {.id = 100, .created = 50, .terminateError = kAccessDenied, .waitError = kInvalidHandle},
+       .process = {.id = 100, .created = 50, .terminateError = kErrorAccessDenied, .waitError = kErrorInvalidHandle},
        .listedCreated = 50,
        .result = TerminationResult::Unreachable,
-       .error = kAccessDenied,
+       .error = kErrorAccessDenied,
        .calls = then(refused, "close 100"),
        .closedAtRelease = {"close 100"}},
   };
@@ -219,13 +217,13 @@ TEST(SystemProcessTable, AwaitsTheTerminatedProcessesForTwoSecondsInAll) {
        .firstWait = {.stillExiting = 1, .calls = {"wait 100 for 2000 ms", "wait 101 for 0 ms"}},
        .secondWait = {.stillExiting = 1, .calls = {"wait 100 for 2000 ms"}}},
       {.name = "the wait for one fails",
-       .first = {.id = 100, .created = 50, .waitError = kInvalidHandle},
+       .first = {.id = 100, .created = 50, .waitError = kErrorInvalidHandle},
        .firstWait = {.stillExiting = 1,
-                     .error = kInvalidHandle,
+                     .error = kErrorInvalidHandle,
                      .calls = {"wait 100 for 2000 ms", "wait 101 for 2000 ms"}},
-       .secondWait = {.stillExiting = 1, .error = kInvalidHandle, .calls = {"wait 100 for 2000 ms"}}},
+       .secondWait = {.stillExiting = 1, .error = kErrorInvalidHandle, .calls = {"wait 100 for 2000 ms"}}},
       {.name = "one already gone before it was terminated",
-       .first = {.id = 100, .created = 50, .terminateError = kAccessDenied, .goneAt = 1ms},
+       .first = {.id = 100, .created = 50, .terminateError = kErrorAccessDenied, .goneAt = 1ms},
        .firstWait = {.calls = {"wait 101 for 2000 ms"}},
        .secondWait = {}},
   };
@@ -351,7 +349,7 @@ TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse
       {.name = "a process whose creation time cannot be read",
        .processes = {shell,
                      launcher,
-                     {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .timeError = kAccessDenied},
+                     {.id = 101, .parentId = 100, .imageName = L"renderer.exe", .timeError = kErrorAccessDenied},
                      updater},
        .terminated = {101, 100}},
       {.name = "a launcher not ours even to query",
@@ -360,18 +358,18 @@ TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse
                       .parentId = 4,
                       .imageName = L"ZARVEN_LAUNCHER.exe",
                       .created = kMorning,
-                      .holdError = kAccessDenied},
+                      .holdError = kErrorAccessDenied},
                      updater},
-       .report = {.notEnded = {{100, kAccessDenied}}}},
+       .report = {.notEnded = {{100, kErrorAccessDenied}}}},
       {.name = "a launcher held but not ours to end",
        .processes = {shell,
                      {.id = 100,
                       .parentId = 4,
                       .imageName = L"ZARVEN_LAUNCHER.exe",
                       .created = kMorning,
-                      .openError = kAccessDenied},
+                      .openError = kErrorAccessDenied},
                      updater},
-       .report = {.notEnded = {{100, kAccessDenied}}}},
+       .report = {.notEnded = {{100, kErrorAccessDenied}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
