@@ -77,7 +77,7 @@ std::optional<std::uint32_t> WindowsStartCalls::StartCopyOutsideJob() {
   // A run that goes on here starts the launcher again, which must not inherit the mark.
   (void)SetEnvironmentVariableW(kCopyMark, nullptr);
   if (!created) return error;
-  const UniqueProcessHandle thread(started.hThread);
+  const UniqueHandle<NoHandle::Null> thread(started.hThread);
   copy_.Reset(started.hProcess);
   return std::nullopt;
 }

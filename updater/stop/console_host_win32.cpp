@@ -5,7 +5,6 @@
 #include "console_host_answer.h"
 #include "image_name.h"
 #include "process_snapshot.h"
-#include "unique_handle.h"
 
 namespace {
 
@@ -24,14 +23,6 @@ KernelConsoleHostAnswer AskTheKernel() {
   return {status, host};
 }
 
-// Read by identifier, it may be another process's: a host taken for one that
-// could be the updater's is only spared, never ended for it.
-std::optional<std::uint64_t> CreationTimeOf(DWORD processId) {
-  const UniqueProcessHandle process{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)};
-  if (!process) return std::nullopt;
-  return ProcessCreationTime(process.Get());
-}
-
 DWORD ConsoleWindowOwner() {
   const HWND window = GetConsoleWindow();
   DWORD owner = 0;
@@ -45,7 +36,7 @@ std::vector<ConsoleHostCandidate> ListedConsoleHosts() {
   if (!processes) return hosts;
   for (const ProcessEntry& process : *processes) {
     if (SameImageName(process.imageName, L"conhost.exe")) {
-      hosts.push_back({process.processId, process.parentProcessId, CreationTimeOf(process.processId)});
+      hosts.push_back({process.processId, process.parentProcessId, ProcessCreationTime(process.processId)});
     }
   }
   return hosts;

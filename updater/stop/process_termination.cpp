@@ -32,8 +32,10 @@ struct EndedProcess {
 // known cannot vouch for its children: a launcher's helper started after the
 // first listing (Wine hands out a freed identifier at once) would make any
 // older process naming that identifier its child. The next pass holds it.
+// A process still being created is nobody's child yet: ending it then brings
+// Wine's server down, and a later pass finds it whole.
 bool IsChildOf(const ProcessEntry& entry, const ProcessEntry& parent) {
-  return parent.created && (!entry.created || *entry.created >= *parent.created);
+  return !IsStillStarting(entry) && parent.created && (!entry.created || *entry.created >= *parent.created);
 }
 
 // A process this run ended was starting a helper that the snapshot lists
@@ -96,9 +98,7 @@ class TreeTermination {
     if (!walked_.insert(root.processId).second) return;
     if (const auto children = childrenOf_.find(root.processId); children != childrenOf_.end()) {
       for (const ProcessEntry* child : children->second) {
-        if (child->processId != root.processId && !IsStillStarting(*child) && IsChildOf(*child, root)) {
-          Terminate(*child);
-        }
+        if (child->processId != root.processId && IsChildOf(*child, root)) Terminate(*child);
         if (g_shouldExit.load()) break;
       }
     }

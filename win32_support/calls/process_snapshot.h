@@ -17,3 +17,9 @@
 // no later change of the clock, so a time stepped back since makes it look
 // later than now. On nullopt, GetLastError says why.
 [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(HANDLE process);
+
+// The creation time of the process that carries `processId` now; nullopt
+// when it cannot be opened or queried. By the time it is read, the
+// identifier may be another process's: fit only where a wrong answer errs
+// towards sparing a process.
+[[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(DWORD processId);

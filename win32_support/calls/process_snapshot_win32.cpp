@@ -23,3 +23,9 @@ std::optional<std::uint64_t> ProcessCreationTime(HANDLE process) {
   if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
   return (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
 }
+
+std::optional<std::uint64_t> ProcessCreationTime(DWORD processId) {
+  const UniqueProcessHandle process{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)};
+  if (!process) return std::nullopt;
+  return ProcessCreationTime(process.Get());
+}

@@ -4,7 +4,6 @@
 #include <map>
 #include <optional>
 
-#include "process_creation_time.h"
 #include "process_snapshot.h"
 #include "unique_handle.h"
 
