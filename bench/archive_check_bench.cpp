@@ -47,7 +47,7 @@ bool HashNext(UpdateFileCalls& file, std::uint64_t count) {
   std::vector<std::uint8_t> buffer(kArchiveReadSize);
   while (count > 0) {
     const auto part = std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size())));
-    if (file.Read(part) != 0) return false;
+    if (file.Read(part) != kErrorSuccess) return false;
     hash.Update(part);
     count -= part.size();
   }
@@ -59,7 +59,8 @@ std::optional<double> TimeReadAndHash(const fs::path& file) {
   const auto start = Clock::now();
   WindowsUpdateFileCalls calls;
   OpenFileFacts facts;
-  if (calls.Open(file.wstring()) != 0 || calls.QueryFacts(file.wstring(), facts) != 0 || !HashNext(calls, facts.size)) {
+  if (calls.Open(file.wstring()) != kErrorSuccess || calls.QueryFacts(file.wstring(), facts) != kErrorSuccess ||
+      !HashNext(calls, facts.size)) {
     return std::nullopt;
   }
   return Milliseconds(Clock::now() - start);
@@ -81,7 +82,7 @@ struct ArchivePrefix {
 
 std::optional<ArchivePrefix> ReadPrefix(UpdateFileCalls& file) {
   std::uint8_t bytes[16];
-  if (file.Read(bytes) != 0) return std::nullopt;
+  if (file.Read(bytes) != kErrorSuccess) return std::nullopt;
   const auto field = [&](int at) {
     return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
            std::uint32_t{bytes[at + 3]} << 24;
@@ -95,12 +96,13 @@ std::optional<double> TimeParseAndHash(const fs::path& file) {
   const auto start = Clock::now();
   WindowsUpdateFileCalls calls;
   OpenFileFacts facts;
-  if (calls.Open(file.wstring()) != 0 || calls.QueryFacts(file.wstring(), facts) != 0) return std::nullopt;
+  if (calls.Open(file.wstring()) != kErrorSuccess || calls.QueryFacts(file.wstring(), facts) != kErrorSuccess)
+    return std::nullopt;
   const auto prefix = ReadPrefix(calls);
   if (!prefix) return std::nullopt;
   // What follows the prefix: the rest of the header, and the parser's tail.
   std::string header(prefix->headerSize - 8 + kHeaderJsonTail, '\0');
-  if (calls.Read({reinterpret_cast<std::uint8_t*>(header.data()), header.size() - kHeaderJsonTail}) != 0) {
+  if (calls.Read({reinterpret_cast<std::uint8_t*>(header.data()), header.size() - kHeaderJsonTail}) != kErrorSuccess) {
     return std::nullopt;
   }
   header[prefix->textLength] = '\0';
@@ -141,7 +143,7 @@ int MeasureManyEntries(const std::wstring& name) {
   const auto prefix = [&]() -> std::optional<ArchivePrefix> {
     // Closed again before the timed runs, which open the file for themselves.
     WindowsUpdateFileCalls calls;
-    return calls.Open(file.wstring()) == 0 ? ReadPrefix(calls) : std::nullopt;
+    return calls.Open(file.wstring()) == kErrorSuccess ? ReadPrefix(calls) : std::nullopt;
   }();
   if (!prefix) return 1;
   // Interleaved, so that a change of load meets both alike.

@@ -26,7 +26,7 @@ namespace {
 // So that the write-back of a fresh copy does not land in a timed run.
 bool FlushToDisk(const fs::path& file) {
   WindowsUpdateFileCalls calls;
-  return calls.Open(file.wstring()) == 0 && calls.Flush() == 0;
+  return calls.Open(file.wstring()) == kErrorSuccess && calls.Flush() == kErrorSuccess;
 }
 
 }  // namespace

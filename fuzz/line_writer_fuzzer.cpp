@@ -40,7 +40,7 @@ class ScriptedSink final : public OutputSink {
       case 1:
         if (decision >= 128) {
           failed = true;
-          return {SinkWrite::Status::Failed, 0, 232};
+          return {SinkWrite::Status::Failed, 0, kErrorNoData};
         }
         handleGone = true;
         return {SinkWrite::Status::NoHandle};

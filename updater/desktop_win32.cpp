@@ -2,9 +2,11 @@
 
 #include <shellapi.h>
 
+#include "last_system_code.h"
+
 void ShowErrorMessage(const wchar_t* text) { MessageBoxW(nullptr, text, L"Ошибка", MB_ICONERROR | MB_OK); }
 
-std::optional<DWORD> OpenWithShell(const std::wstring& file) {
+SystemCode OpenWithShell(const std::wstring& file) {
   // The launcher is a plain .exe, which the shell starts through CreateProcess
   // before this returns: no COM is needed for that, and SEE_MASK_NOASYNC only
   // matters for handlers that finish their work on another thread.
@@ -17,6 +19,5 @@ std::optional<DWORD> OpenWithShell(const std::wstring& file) {
   info.lpParameters = nullptr;
   info.lpDirectory = nullptr;
   info.nShow = SW_SHOWNORMAL;
-  if (ShellExecuteExW(&info)) return std::nullopt;
-  return GetLastError();
+  return ShellExecuteExW(&info) ? kErrorSuccess : LastSystemCode();
 }

@@ -19,14 +19,15 @@ constexpr wchar_t kUpdateArchive[] = L"app.asar.update";
 constexpr wchar_t kArchive[] = L"app.asar";
 constexpr wchar_t kLauncher[] = L"..\\ZARVEN_LAUNCHER.exe";
 
-void LogMarkNotRestored(UpdateSystem& system, const char* file, std::uint32_t error) {
-  if (error != 0) system.WriteLog(LogLine({"Could not give ", file, " its read-only mark back (error ", error, ")\n"}));
+void LogMarkNotRestored(UpdateSystem& system, const char* file, SystemCode error) {
+  if (error != kErrorSuccess) {
+    system.WriteLog(
+        LogLine({"Could not give ", file, " its read-only mark back (set attributes: error ", error, ")\n"}));
+  }
 }
 
 std::string LineOf(const LogLineText& text) { return LogLine({text.before, text.after, "\n"}); }
-std::string LineOf(const LogLineText& text, std::uint64_t code) {
-  return LogLine({text.before, code, text.after, "\n"});
-}
+std::string LineOf(const LogLineText& text, SystemCode code) { return LogLine({text.before, code, text.after, "\n"}); }
 std::string LineOf(const LogLineText& text, const char* reason) {
   return LogLine({text.before, reason, text.after, "\n"});
 }
@@ -105,7 +106,7 @@ void LogStopReport(UpdateSystem& system, const StopReport& report) {
   for (const NotEnded& process : report.notEnded) {
     system.WriteLog(LogLine({"Could not end process ", process.processId, " (error ", process.error, ")\n"}));
   }
-  if (report.waitError != 0) {
+  if (report.waitError != kErrorSuccess) {
     system.WriteLog(LogLine({"Could not wait for the ended processes (error ", report.waitError, ")\n"}));
   }
 }
@@ -181,7 +182,7 @@ int Run(UpdateSystem& system, const JobExit& job) {
     return Fail(system, Outcome::IntegrityMismatch);
   }
   // Unread, it may be one that would end on the update: the user tries again later.
-  if (launcher.error != 0) {
+  if (launcher.error != kErrorSuccess) {
     return Fail(system, Outcome::LauncherUnreadable, launcher.error);
   }
 
@@ -205,8 +206,8 @@ int Run(UpdateSystem& system, const JobExit& job) {
   // The shell would start a file that was never judged.
   if (!system.IsCheckedLauncher(kLauncher)) return Fail(system, Outcome::LauncherReplaced);
   system.WriteLog(LineOf(kLaunchingLine));
-  if (const auto error = system.OpenWithShell(kLauncher)) {
-    system.WriteLog(LineOf(kLaunchFailedLine, *error));
+  if (const SystemCode error = system.OpenWithShell(kLauncher); error != kErrorSuccess) {
+    system.WriteLog(LineOf(kLaunchFailedLine, error));
   }
   const OutcomeRow& updated = RowOf(Outcome::Updated);
   system.WriteLog(LineOf(updated.lastLine));

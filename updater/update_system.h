@@ -51,8 +51,8 @@ class UpdateSystem {
   // none was read (not there, or the check not made).
   [[nodiscard]] virtual bool IsCheckedLauncher(const std::wstring& launcher) = 0;
 
-  // Starts `file` through the shell; the system error code when that fails.
-  [[nodiscard]] virtual std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) = 0;
+  // Starts `file` through the shell; kErrorSuccess, or the system's code.
+  [[nodiscard]] virtual SystemCode OpenWithShell(const std::wstring& file) = 0;
   // A modal error box with the caption "Ошибка".
   virtual void ShowError(const wchar_t* text) = 0;
 };

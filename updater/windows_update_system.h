@@ -23,7 +23,7 @@ class WindowsUpdateSystem final : public UpdateSystem {
   MarksNotRestored ReleaseUpdate() override;
   LauncherIntegrity CheckLauncherIntegrity(const std::wstring& launcher) override;
   bool IsCheckedLauncher(const std::wstring& launcher) override;
-  std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override;
+  SystemCode OpenWithShell(const std::wstring& file) override;
   void ShowError(const wchar_t* text) override;
 
  private:

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "desktop.h"
+#include "last_system_code.h"
 #include "process_termination.h"
 #include "toolhelp_process_table.h"
 
@@ -21,8 +22,8 @@ void WindowsUpdateSystem::Pause(std::chrono::milliseconds duration) { Sleep(stat
 
 bool WindowsUpdateSystem::Exists(const std::wstring& file) {
   if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  const DWORD error = GetLastError();
-  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+  const SystemCode error = LastSystemCode();
+  return error != kErrorFileNotFound && error != kErrorPathNotFound;
 }
 
 StopReport WindowsUpdateSystem::StopProcessTrees(const std::wstring& imageName) {
@@ -47,11 +48,9 @@ LauncherIntegrity WindowsUpdateSystem::CheckLauncherIntegrity(const std::wstring
 
 bool WindowsUpdateSystem::IsCheckedLauncher(const std::wstring& launcher) {
   bool same = false;
-  return !launcherCalls_.Holds() || (launcherCalls_.IsAt(launcher, same) == 0 && same);
+  return !launcherCalls_.Holds() || (launcherCalls_.IsAt(launcher, same) == kErrorSuccess && same);
 }
 
-std::optional<std::uint32_t> WindowsUpdateSystem::OpenWithShell(const std::wstring& file) {
-  return ::OpenWithShell(file);
-}
+SystemCode WindowsUpdateSystem::OpenWithShell(const std::wstring& file) { return ::OpenWithShell(file); }
 
 void WindowsUpdateSystem::ShowError(const wchar_t* text) { ShowErrorMessage(text); }

@@ -39,7 +39,7 @@ class RecordingUpdateSystem final : public UpdateSystem {
     // std::bad_alloc, or an int when `throwsNonStandard`.
     std::wstring throwDuring;
     bool throwsNonStandard = false;
-    std::optional<std::uint32_t> launchError;
+    SystemCode launchError = kErrorSuccess;
     LauncherIntegrity launcher;
     // This many checks of the launcher, from the first, find it held.
     int launcherHeldChecks = 0;
@@ -102,7 +102,7 @@ class RecordingUpdateSystem final : public UpdateSystem {
     Record(L"is checked launcher " + launcher);
     return !script_.launcherReplaced;
   }
-  std::optional<std::uint32_t> OpenWithShell(const std::wstring& file) override {
+  SystemCode OpenWithShell(const std::wstring& file) override {
     Record(L"open " + file);
     return script_.launchError;
   }

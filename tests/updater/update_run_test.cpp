@@ -113,8 +113,8 @@ Calls StartNoting(const std::wstring& line) {
 }
 const Calls kRefusedInJob = Failure(Outcome::CannotLeaveJob, "5");
 
-constexpr UpdateFileStatus kMissing{.state = UpdateFileState::Missing, .error = 2};
-constexpr UpdateFileStatus kHeldForWriting{.state = UpdateFileState::Unreadable, .error = 32};
+constexpr UpdateFileStatus kMissing{.state = UpdateFileState::Missing, .error = kErrorFileNotFound};
+constexpr UpdateFileStatus kHeldForWriting{.state = UpdateFileState::Unreadable, .error = kErrorSharingViolation};
 constexpr UpdateFileStatus kDamaged{.state = UpdateFileState::Unusable};
 
 const RunCase kRuns[] = {
@@ -123,11 +123,11 @@ const RunCase kRuns[] = {
      .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0},
     {.name = "ReplacedButTheLauncherDidNotStart",
-     .script = {.launchError = 2},
+     .script = {.launchError = kErrorFileNotFound},
      .tail = ReplacedButNotRelaunched("2"),
      .exitStatus = 0},
     {.name = "LaunchErrorCodeAboveTwoToTheThirtyOne",
-     .script = {.launchError = 0x80070002u},
+     .script = {.launchError = SystemCode{0x80070002u}},
      .tail = ReplacedButNotRelaunched("2147942402"),
      .exitStatus = 0},
     // A check longer than the pause leaves nothing of it to wait for.
@@ -183,7 +183,7 @@ const RunCase kRuns[] = {
     // Only a holder is waited for: anything else refused at once.
     {.name = "UpdateHeldThenDeniedAccess",
      .script = {.open = kHeldForWriting,
-                .openAgain = UpdateFileStatus{.state = UpdateFileState::Unreadable, .error = 5},
+                .openAgain = UpdateFileStatus{.state = UpdateFileState::Unreadable, .error = kErrorAccessDenied},
                 .firstOpens = 2},
      .tail = Join({kOpenedAgainAfterThePause, kOpenedAgainAfterAPause, CannotBeRead(5)}),
      .exitStatus = 1},
@@ -202,7 +202,7 @@ const RunCase kRuns[] = {
      .tail = Join({kFoundUnusableWhileSettling, kNotUsable}),
      .exitStatus = 1},
     {.name = "ReadFailedDuringTheCheck",
-     .script = {.check = {.state = UpdateFileState::Unreadable, .error = 23}},
+     .script = {.check = {.state = UpdateFileState::Unreadable, .error = kErrorCrc}},
      .tail = Join({kFoundUnusableWhileSettling, CannotBeRead(23)}),
      .exitStatus = 1},
     // A launcher that checks its archive's integrity ends at every start on
@@ -224,7 +224,7 @@ const RunCase kRuns[] = {
     // Whether the launcher would run the update is then unknown: the old
     // archive stays, and the user tries again later.
     {.name = "LauncherExecutableCutShort",
-     .script = {.launcher = {.error = 38}},
+     .script = {.launcher = {.error = kErrorHandleEof}},
      .tail = Join({kCheckedWhileSettling, LauncherCannotBeRead(38)}),
      .exitStatus = 1},
     // Held past the pause, it gets the update's five attempts, 500 ms apart.
@@ -310,11 +310,12 @@ const RunCase kRuns[] = {
      .exitStatus = 1},
     // Read-only marks that could not be given back are logged with their codes, before the outcome.
     {.name = "MarksNotGivenBack",
-     .script = {.check = kDamaged, .marksNotRestored = {.update = 5, .target = 1224}},
-     .tail = Join({kFoundUnusableWhileSettling,
-                   {L"release update", L"log Could not give app.asar.update its read-only mark back (error 5)\n",
-                    L"log Could not give app.asar its read-only mark back (error 1224)\n"},
-                   Calls(kNotUsable.begin() + 1, kNotUsable.end())}),
+     .script = {.check = kDamaged, .marksNotRestored = {.update = kErrorAccessDenied, .target = kErrorUserMappedFile}},
+     .tail = Join(
+         {kFoundUnusableWhileSettling,
+          {L"release update", L"log Could not give app.asar.update its read-only mark back (set attributes: error 5)\n",
+           L"log Could not give app.asar its read-only mark back (set attributes: error 1224)\n"},
+          Calls(kNotUsable.begin() + 1, kNotUsable.end())}),
      .exitStatus = 1},
     // Started in a folder with nothing to install, it leaves every launcher running.
     {.name = "NothingToInstall",
@@ -331,7 +332,8 @@ const RunCase kRuns[] = {
      .exitStatus = 0,
      .head = kOpenedLog},
     {.name = "ProcessesThatCouldNotBeEndedAreLogged",
-     .script = {.stopReport = {.notEnded = {{1234, 5}, {1240, 6}}, .waitError = 6}},
+     .script = {.stopReport = {.notEnded = {{1234, kErrorAccessDenied}, {1240, kErrorInvalidHandle}},
+                               .waitError = kErrorInvalidHandle}},
      .tail = Join({{L"log Could not end process 1234 (error 5)\n", L"log Could not end process 1240 (error 6)\n",
                     L"log Could not wait for the ended processes (error 6)\n"},
                    kCheckedWhileSettling,
@@ -361,19 +363,19 @@ const RunCase kRuns[] = {
      .tail = kRefusedInJob,
      .exitStatus = 1,
      .head = kOpenedLog,
-     .job = {.start = JobStart::Refused, .error = 5}},
+     .job = {.start = JobStart::Refused, .error = kErrorAccessDenied}},
     {.name = "StayedInAJobThatWouldNotEndIt",
      .script = {},
      .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0,
      .head = StartNoting(L"Could not leave the launcher's job (error 5), the update runs in it\n"),
-     .job = {.start = JobStart::StayedInJob, .error = 5}},
+     .job = {.start = JobStart::StayedInJob, .error = kErrorAccessDenied}},
     {.name = "NotToldWhetherInAJob",
      .script = {},
      .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0,
      .head = StartNoting(L"Could not tell whether the updater runs in a job (error 6)\n"),
-     .job = {.start = JobStart::MembershipUnknown, .error = 6}},
+     .job = {.start = JobStart::MembershipUnknown, .error = kErrorInvalidHandle}},
     {.name = "CopyStillInAJob",
      .script = {},
      .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),

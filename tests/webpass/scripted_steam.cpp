@@ -79,7 +79,7 @@ void ScriptedSteam::Pump() {
 }
 
 SinkWrite TimelineSink::Write(std::span<const char> bytes) {
-  if (refuses) return {SinkWrite::Status::Failed, 0, 232};
+  if (refuses) return {SinkWrite::Status::Failed, 0, kErrorNoData};
   partial_.append(bytes.data(), bytes.size());
   for (std::size_t end; (end = partial_.find('\n')) != std::string::npos;) {
     timeline_.Add("out " + partial_.substr(0, end));

@@ -45,18 +45,18 @@ std::optional<HeaderLayout> ParsePrefix(const std::array<std::uint8_t, kPrefixSi
                       .fileDataStart = 8 + std::uint64_t{headerSize}};
 }
 
-std::uint32_t Skip(ArchiveReader& file, std::uint32_t count) {
+SystemCode Skip(ArchiveReader& file, std::uint32_t count) {
   std::array<std::uint8_t, 4096> ignored{};
   while (count > 0) {
     const std::uint32_t length = std::min<std::uint32_t>(count, ignored.size());
-    if (const std::uint32_t error = file.Read(std::span(ignored).first(length))) return error;
+    if (const SystemCode error = file.Read(std::span(ignored).first(length)); error != kErrorSuccess) return error;
     count -= length;
   }
-  return 0;
+  return kErrorSuccess;
 }
 
 ArchiveCheck Damaged() { return {.verdict = ArchiveVerdict::Damaged}; }
-ArchiveCheck Failed(std::uint32_t error) { return {.verdict = ArchiveVerdict::CheckFailed, .error = error}; }
+ArchiveCheck Failed(SystemCode error) { return {.verdict = ArchiveVerdict::CheckFailed, .error = error}; }
 
 // Reads the file data up to the end of the last file to hash, once. The files
 // are sorted and share no bytes, so at most one is in progress across reads,
@@ -78,7 +78,7 @@ ArchiveCheck HashPackedFiles(ArchiveReader& file, std::vector<PackedFileIntegrit
   for (std::uint64_t position = 0; position < end;) {
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - position));
     const std::span<std::uint8_t> chunk(buffer.data(), length);
-    if (const std::uint32_t error = file.Read(chunk)) return Failed(error);
+    if (const SystemCode error = file.Read(chunk); error != kErrorSuccess) return Failed(error);
     while (next < files.size() && files[next].offset < position + length) {
       if (!current) current.emplace(files[next], algorithm, sideWorker);
       const HashProgress progress = current->Feed(position, chunk);
@@ -100,17 +100,18 @@ ArchiveCheck CheckArchive(ArchiveReader& file) {
   const std::uint64_t fileSize = file.Size();
   if (fileSize < kPrefixSize) return Damaged();
   std::array<std::uint8_t, kPrefixSize> prefix{};
-  if (const std::uint32_t error = file.Read(prefix)) return Failed(error);
+  if (const SystemCode error = file.Read(prefix); error != kErrorSuccess) return Failed(error);
   const auto layout = ParsePrefix(prefix, fileSize);
   if (!layout) return Damaged();
 
   std::string text;
   text.reserve(layout->stringLength + kHeaderJsonTail);
   text.resize(layout->stringLength);
-  if (const std::uint32_t error = file.Read({reinterpret_cast<std::uint8_t*>(text.data()), text.size()})) {
+  if (const SystemCode error = file.Read({reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
+      error != kErrorSuccess) {
     return Failed(error);
   }
-  if (const std::uint32_t error = Skip(file, layout->paddingLength)) return Failed(error);
+  if (const SystemCode error = Skip(file, layout->paddingLength); error != kErrorSuccess) return Failed(error);
   // Hashed before the parser decodes the text in place.
   const Sha256Algorithm algorithm;
   Sha256 headerHash(algorithm);

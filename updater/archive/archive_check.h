@@ -10,8 +10,8 @@ class ArchiveReader {
  public:
   virtual ~ArchiveReader() = default;
   [[nodiscard]] virtual std::uint64_t Size() const = 0;
-  // Fills `buffer` with the next bytes; 0, or the system's error code.
-  [[nodiscard]] virtual std::uint32_t Read(std::span<std::uint8_t> buffer) = 0;
+  // Fills `buffer` with the next bytes; kErrorSuccess, or the system's code.
+  [[nodiscard]] virtual SystemCode Read(std::span<std::uint8_t> buffer) = 0;
 };
 
 enum class ArchiveVerdict {
@@ -22,7 +22,7 @@ enum class ArchiveVerdict {
 
 struct ArchiveCheck {
   ArchiveVerdict verdict = ArchiveVerdict::Damaged;
-  std::uint32_t error = 0;  // the system's code when the check failed
+  SystemCode error = kErrorSuccess;  // the system's code when the check failed
   // When Usable: the SHA-256 of the header's JSON as stored, the value
   // Electron's integrity record holds for the archive.
   Sha256Digest headerSha256{};

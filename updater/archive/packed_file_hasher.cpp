@@ -84,7 +84,7 @@ HashProgress PackedFileHasher::Finish() {
   return *digest == file_->hash ? HashProgress::Matches : HashProgress::Differs;
 }
 
-HashProgress PackedFileHasher::Fail(std::uint32_t error) {
+HashProgress PackedFileHasher::Fail(SystemCode error) {
   error_ = error;
   return HashProgress::Failed;
 }

@@ -20,14 +20,14 @@ class PackedFileHasher {
   // Takes the part of `chunk`, which starts at `chunkStart` in the file data,
   // that belongs to the file. Finished once the file's last byte was given.
   [[nodiscard]] HashProgress Feed(std::uint64_t chunkStart, std::span<const std::uint8_t> chunk);
-  [[nodiscard]] std::uint32_t Error() const { return error_; }
+  [[nodiscard]] SystemCode Error() const { return error_; }
 
  private:
   [[nodiscard]] HashProgress HashPart(std::span<const std::uint8_t> part);
   [[nodiscard]] HashProgress HashBlocks(std::span<const std::uint8_t> part);
   [[nodiscard]] HashProgress FinishBlock();
   [[nodiscard]] HashProgress Finish();
-  [[nodiscard]] HashProgress Fail(std::uint32_t error);
+  [[nodiscard]] HashProgress Fail(SystemCode error);
 
   const PackedFileIntegrity* file_;
   const Sha256Algorithm* algorithm_;
@@ -39,5 +39,5 @@ class PackedFileHasher {
   std::uint64_t hashed_ = 0;
   std::uint64_t inBlock_ = 0;
   std::size_t blocksChecked_ = 0;
-  std::uint32_t error_ = 0;
+  SystemCode error_ = kErrorSuccess;
 };

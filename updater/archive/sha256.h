@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "system_codes.h"
 #include "unique_resource.h"
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
@@ -39,13 +40,13 @@ class Sha256Algorithm {
   Sha256Algorithm(const Sha256Algorithm&) = delete;
   Sha256Algorithm& operator=(const Sha256Algorithm&) = delete;
 
-  // 0 when it opened, otherwise the system's status code.
-  [[nodiscard]] std::uint32_t Error() const { return error_; }
+  // kErrorSuccess when it opened, otherwise the system's status code.
+  [[nodiscard]] SystemCode Error() const { return error_; }
 
  private:
   friend class Sha256;
   UniqueResource<Sha256Provider> provider_;
-  std::uint32_t error_ = 0;
+  SystemCode error_ = kErrorSuccess;
 };
 
 // One running hash. A failure of the system is kept: Finish then gives
@@ -57,9 +58,9 @@ class Sha256 {
   void Update(std::span<const std::uint8_t> bytes);
   // The digest of what Update was given; the hash is spent afterwards.
   [[nodiscard]] std::optional<Sha256Digest> Finish();
-  [[nodiscard]] std::uint32_t Error() const { return error_; }
+  [[nodiscard]] SystemCode Error() const { return error_; }
 
  private:
   UniqueResource<Sha256HashObject> hash_;
-  std::uint32_t error_ = 0;
+  SystemCode error_ = kErrorSuccess;
 };

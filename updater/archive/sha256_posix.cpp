@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::uint32_t kLibcryptoFailed = 1;
+constexpr SystemCode kLibcryptoFailed{1};
 
 EVP_MD_CTX* Context(void* handle) { return static_cast<EVP_MD_CTX*>(handle); }
 
@@ -22,7 +22,7 @@ Sha256Algorithm::Sha256Algorithm() : provider_(const_cast<EVP_MD*>(EVP_sha256())
 }
 
 Sha256::Sha256(const Sha256Algorithm& algorithm) : error_(algorithm.Error()) {
-  if (error_ != 0) return;
+  if (error_ != kErrorSuccess) return;
   UniqueResource<Sha256HashObject> context(EVP_MD_CTX_new());
   if (!context ||
       EVP_DigestInit_ex(Context(context.Get()), static_cast<const EVP_MD*>(algorithm.provider_.Get()), nullptr) != 1) {
@@ -33,12 +33,12 @@ Sha256::Sha256(const Sha256Algorithm& algorithm) : error_(algorithm.Error()) {
 }
 
 void Sha256::Update(std::span<const std::uint8_t> bytes) {
-  if (!hash_ || error_ != 0) return;
+  if (!hash_ || error_ != kErrorSuccess) return;
   if (EVP_DigestUpdate(Context(hash_.Get()), bytes.data(), bytes.size()) != 1) error_ = kLibcryptoFailed;
 }
 
 std::optional<Sha256Digest> Sha256::Finish() {
-  if (!hash_ || error_ != 0) return std::nullopt;
+  if (!hash_ || error_ != kErrorSuccess) return std::nullopt;
   Sha256Digest digest{};
   unsigned int length = 0;
   const bool finished = EVP_DigestFinal_ex(Context(hash_.Get()), digest.data(), &length) == 1;

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::uint32_t StatusCode(NTSTATUS status) { return static_cast<std::uint32_t>(status); }
+SystemCode StatusCode(NTSTATUS status) { return SystemCode{static_cast<std::uint32_t>(status)}; }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ Sha256Algorithm::Sha256Algorithm() {
 }
 
 Sha256::Sha256(const Sha256Algorithm& algorithm) : error_(algorithm.Error()) {
-  if (error_ != 0) return;
+  if (error_ != kErrorSuccess) return;
   // CNG keeps the hash object itself when given no buffer for it.
   BCRYPT_HASH_HANDLE hash = nullptr;
   const NTSTATUS status = BCryptCreateHash(algorithm.provider_.Get(), &hash, nullptr, 0, nullptr, 0, 0);
@@ -40,7 +40,7 @@ Sha256::Sha256(const Sha256Algorithm& algorithm) : error_(algorithm.Error()) {
 }
 
 void Sha256::Update(std::span<const std::uint8_t> bytes) {
-  if (!hash_ || error_ != 0) return;
+  if (!hash_ || error_ != kErrorSuccess) return;
   // BCryptHashData takes a ULONG length, and a span may be longer.
   while (!bytes.empty()) {
     const auto length = static_cast<ULONG>(std::min<std::size_t>(bytes.size(), std::numeric_limits<ULONG>::max()));
@@ -54,7 +54,7 @@ void Sha256::Update(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<Sha256Digest> Sha256::Finish() {
-  if (!hash_ || error_ != 0) return std::nullopt;
+  if (!hash_ || error_ != kErrorSuccess) return std::nullopt;
   Sha256Digest digest{};
   const NTSTATUS status = BCryptFinishHash(hash_.Get(), digest.data(), static_cast<ULONG>(digest.size()), 0);
   hash_.Reset();

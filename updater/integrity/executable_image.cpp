@@ -43,22 +43,22 @@ std::uint32_t ResourceRva(std::span<const std::uint8_t> optional, std::size_t di
 
 // Where `length` bytes at `rva` lie in the file: wholly inside one
 // section's data, or the image is not one the loader would map.
-std::uint32_t FileOffsetOf(const ExecutableImage& image, std::uint64_t rva, std::uint64_t length,
-                           std::uint64_t& offset) {
+SystemCode FileOffsetOf(const ExecutableImage& image, std::uint64_t rva, std::uint64_t length, std::uint64_t& offset) {
   for (const ImageSection& section : image.sections) {
     if (rva < section.virtualAddress || rva - section.virtualAddress >= section.rawSize) continue;
     const std::uint64_t within = rva - section.virtualAddress;
     if (length > section.rawSize - within) return kErrorBadExeFormat;
     offset = section.rawOffset + within;
-    return 0;
+    return kErrorSuccess;
   }
   return kErrorBadExeFormat;
 }
 
-std::uint32_t ReadResourceBytes(LauncherFileCalls& file, const ExecutableImage& image, std::uint64_t fromRoot,
-                                std::span<std::uint8_t> bytes) {
+SystemCode ReadResourceBytes(LauncherFileCalls& file, const ExecutableImage& image, std::uint64_t fromRoot,
+                             std::span<std::uint8_t> bytes) {
   std::uint64_t offset = 0;
-  if (const std::uint32_t error = FileOffsetOf(image, image.resourceRva + fromRoot, bytes.size(), offset)) {
+  if (const SystemCode error = FileOffsetOf(image, image.resourceRva + fromRoot, bytes.size(), offset);
+      error != kErrorSuccess) {
     return error;
   }
   return file.ReadAt(offset, bytes);
@@ -66,74 +66,75 @@ std::uint32_t ReadResourceBytes(LauncherFileCalls& file, const ExecutableImage& 
 
 // The entries of the resource directory at `directory` (from the root), and
 // how many of them come first with names.
-std::uint32_t ReadDirectory(LauncherFileCalls& file, const ExecutableImage& image, std::uint32_t directory,
-                            std::vector<std::uint8_t>& entries, std::size_t& named) {
+SystemCode ReadDirectory(LauncherFileCalls& file, const ExecutableImage& image, std::uint32_t directory,
+                         std::vector<std::uint8_t>& entries, std::size_t& named) {
   std::array<std::uint8_t, 16> head{};
-  if (const std::uint32_t error = ReadResourceBytes(file, image, directory, head)) return error;
+  if (const SystemCode error = ReadResourceBytes(file, image, directory, head); error != kErrorSuccess) return error;
   named = Le16(head, 12);
   entries.resize(8 * (named + Le16(head, 14)));
   return ReadResourceBytes(file, image, std::uint64_t{directory} + head.size(), entries);
 }
 
 // What the entry named `name` in the directory at `directory` points to; nothing when none is.
-std::uint32_t FindNamed(LauncherFileCalls& file, const ExecutableImage& image, std::uint32_t directory,
-                        std::u16string_view name, std::optional<std::uint32_t>& target) {
+SystemCode FindNamed(LauncherFileCalls& file, const ExecutableImage& image, std::uint32_t directory,
+                     std::u16string_view name, std::optional<std::uint32_t>& target) {
   target.reset();
   std::vector<std::uint8_t> entries;
   std::size_t named = 0;
-  if (const std::uint32_t error = ReadDirectory(file, image, directory, entries, named)) return error;
+  if (const SystemCode error = ReadDirectory(file, image, directory, entries, named); error != kErrorSuccess)
+    return error;
   std::vector<std::uint8_t> stored(2 * name.size());
   for (std::size_t i = 0; i < named; ++i) {
     const std::uint32_t nameField = Le32(entries, 8 * i);
     if ((nameField & kHighBit) == 0) return kErrorBadExeFormat;
     std::array<std::uint8_t, 2> length{};
     const std::uint64_t nameAt = nameField & ~kHighBit;
-    if (const std::uint32_t error = ReadResourceBytes(file, image, nameAt, length)) return error;
+    if (const SystemCode error = ReadResourceBytes(file, image, nameAt, length); error != kErrorSuccess) return error;
     if (std::size_t{Le16(length, 0)} != name.size()) continue;
-    if (const std::uint32_t error = ReadResourceBytes(file, image, nameAt + length.size(), stored)) return error;
+    if (const SystemCode error = ReadResourceBytes(file, image, nameAt + length.size(), stored); error != kErrorSuccess)
+      return error;
     bool same = true;
     for (std::size_t c = 0; c < name.size(); ++c) same = same && Le16(stored, 2 * c) == name[c];
     if (same) {
       target = Le32(entries, 8 * i + 4);
-      return 0;
+      return kErrorSuccess;
     }
   }
-  return 0;
+  return kErrorSuccess;
 }
 
 // The subdirectory an entry leads to; an entry of data where a directory must be is a fault.
-std::uint32_t Subdirectory(std::uint32_t target, std::uint32_t& directory) {
+SystemCode Subdirectory(std::uint32_t target, std::uint32_t& directory) {
   if ((target & kHighBit) == 0) return kErrorBadExeFormat;
   directory = target & ~kHighBit;
-  return 0;
+  return kErrorSuccess;
 }
 
 }  // namespace
 
-std::uint32_t ReadExecutableImage(LauncherFileCalls& file, std::uint64_t fileSize,
-                                  std::optional<ExecutableImage>& image) {
+SystemCode ReadExecutableImage(LauncherFileCalls& file, std::uint64_t fileSize, std::optional<ExecutableImage>& image) {
   image.reset();
   // Not even the first header: no read can be made of it.
-  if (fileSize < kDosHeaderSize) return 0;
+  if (fileSize < kDosHeaderSize) return kErrorSuccess;
   std::array<std::uint8_t, kDosHeaderSize> dos{};
-  if (const std::uint32_t error = file.ReadAt(0, dos)) return error;
-  if (dos[0] != 'M' || dos[1] != 'Z') return 0;
+  if (const SystemCode error = file.ReadAt(0, dos); error != kErrorSuccess) return error;
+  if (dos[0] != 'M' || dos[1] != 'Z') return kErrorSuccess;
   const std::uint64_t peAt = Le32(dos, kNewHeaderAt);
   std::array<std::uint8_t, kSignatureAndFileHeaderSize> pe{};
   if (peAt + pe.size() > fileSize) return kErrorBadExeFormat;
-  if (const std::uint32_t error = file.ReadAt(peAt, pe)) return error;
+  if (const SystemCode error = file.ReadAt(peAt, pe); error != kErrorSuccess) return error;
   if (pe[0] != 'P' || pe[1] != 'E' || pe[2] != 0 || pe[3] != 0) return kErrorBadExeFormat;
   const std::uint16_t sectionCount = Le16(pe, 6);
   std::vector<std::uint8_t> optional(Le16(pe, 20));
   const std::uint64_t sectionsAt = peAt + pe.size() + optional.size();
   const std::uint64_t headersEnd = sectionsAt + kSectionHeaderSize * sectionCount;
   if (headersEnd > fileSize || optional.size() < 2) return kErrorBadExeFormat;
-  if (const std::uint32_t error = file.ReadAt(peAt + pe.size(), optional)) return error;
+  if (const SystemCode error = file.ReadAt(peAt + pe.size(), optional); error != kErrorSuccess) return error;
   const std::optional<std::size_t> directoriesAt = DataDirectoriesAt(Le16(optional, 0));
   if (!directoriesAt || *directoriesAt > optional.size()) return kErrorBadExeFormat;
 
   std::vector<std::uint8_t> table(kSectionHeaderSize * sectionCount);
-  if (const std::uint32_t error = file.ReadAt(sectionsAt, table)) return error;
+  if (const SystemCode error = file.ReadAt(sectionsAt, table); error != kErrorSuccess) return error;
   ExecutableImage read{.end = headersEnd, .resourceRva = ResourceRva(optional, *directoriesAt)};
   for (std::size_t i = 0; i < sectionCount; ++i) {
     const std::span<const std::uint8_t> header = std::span(table).subspan(kSectionHeaderSize * i);
@@ -146,51 +147,53 @@ std::uint32_t ReadExecutableImage(LauncherFileCalls& file, std::uint64_t fileSiz
     read.sections.push_back(section);
   }
   image = std::move(read);
-  return 0;
+  return kErrorSuccess;
 }
 
-std::uint32_t ReadImageFuse(LauncherFileCalls& file, const ExecutableImage& image, AsarIntegrityFuse& fuse) {
+SystemCode ReadImageFuse(LauncherFileCalls& file, const ExecutableImage& image, AsarIntegrityFuse& fuse) {
   fuse = AsarIntegrityFuse::NotFound;
   std::vector<std::uint8_t> piece;
   for (std::uint64_t at = 0; at < image.end; at += kScanPiece) {
     piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kScanPiece + kLongestWire, image.end - at)));
-    if (const std::uint32_t error = file.ReadAt(at, piece)) return error;
+    if (const SystemCode error = file.ReadAt(at, piece); error != kErrorSuccess) return error;
     const AsarIntegrityFuse found = FindAsarIntegrityFuse(piece);
     if (found == AsarIntegrityFuse::On) {
       fuse = found;
-      return 0;
+      return kErrorSuccess;
     }
     if (found == AsarIntegrityFuse::Off) fuse = found;
   }
-  return 0;
+  return kErrorSuccess;
 }
 
-std::uint32_t ReadImageResource(LauncherFileCalls& file, const ExecutableImage& image, std::u16string_view type,
-                                std::u16string_view name, std::optional<std::string>& data) {
+SystemCode ReadImageResource(LauncherFileCalls& file, const ExecutableImage& image, std::u16string_view type,
+                             std::u16string_view name, std::optional<std::string>& data) {
   data.reset();
-  if (image.resourceRva == 0) return 0;
+  if (image.resourceRva == 0) return kErrorSuccess;
   std::uint32_t directory = 0;
   for (const std::u16string_view level : {type, name}) {
     std::optional<std::uint32_t> target;
-    if (const std::uint32_t error = FindNamed(file, image, directory, level, target)) return error;
-    if (!target) return 0;
-    if (const std::uint32_t error = Subdirectory(*target, directory)) return error;
+    if (const SystemCode error = FindNamed(file, image, directory, level, target); error != kErrorSuccess) return error;
+    if (!target) return kErrorSuccess;
+    if (const SystemCode error = Subdirectory(*target, directory); error != kErrorSuccess) return error;
   }
   std::vector<std::uint8_t> languages;
   std::size_t named = 0;
-  if (const std::uint32_t error = ReadDirectory(file, image, directory, languages, named)) return error;
-  if (languages.empty()) return 0;
+  if (const SystemCode error = ReadDirectory(file, image, directory, languages, named); error != kErrorSuccess)
+    return error;
+  if (languages.empty()) return kErrorSuccess;
   const std::uint32_t entryAt = Le32(languages, 4);
   if ((entryAt & kHighBit) != 0) return kErrorBadExeFormat;
   std::array<std::uint8_t, 16> entry{};
-  if (const std::uint32_t error = ReadResourceBytes(file, image, entryAt, entry)) return error;
+  if (const SystemCode error = ReadResourceBytes(file, image, entryAt, entry); error != kErrorSuccess) return error;
   const std::uint32_t size = Le32(entry, 4);
   std::uint64_t offset = 0;
-  if (const std::uint32_t error = FileOffsetOf(image, Le32(entry, 0), size, offset)) return error;
+  if (const SystemCode error = FileOffsetOf(image, Le32(entry, 0), size, offset); error != kErrorSuccess) return error;
   std::string bytes(size, '\0');
-  if (const std::uint32_t error = file.ReadAt(offset, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()})) {
+  if (const SystemCode error = file.ReadAt(offset, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
+      error != kErrorSuccess) {
     return error;
   }
   data = std::move(bytes);
-  return 0;
+  return kErrorSuccess;
 }

@@ -29,19 +29,18 @@ struct ExecutableImage {
 // start as an executable (shorter than its first header, or without "MZ")
 // leaves `image` empty: Windows would not start it, so nothing of it is
 // judged. Headers or sections that reach past the file give
-// kErrorBadExeFormat. 0, or the code.
-[[nodiscard]] std::uint32_t ReadExecutableImage(LauncherFileCalls& file, std::uint64_t fileSize,
-                                                std::optional<ExecutableImage>& image);
+// kErrorBadExeFormat. kErrorSuccess, or the code.
+[[nodiscard]] SystemCode ReadExecutableImage(LauncherFileCalls& file, std::uint64_t fileSize,
+                                             std::optional<ExecutableImage>& image);
 
 // The fuse as the image carries it, read a piece at a time, so that the cost
-// is bounded by the image and memory by the piece. 0, or the code.
-[[nodiscard]] std::uint32_t ReadImageFuse(LauncherFileCalls& file, const ExecutableImage& image,
-                                          AsarIntegrityFuse& fuse);
+// is bounded by the image and memory by the piece. kErrorSuccess, or the code.
+[[nodiscard]] SystemCode ReadImageFuse(LauncherFileCalls& file, const ExecutableImage& image, AsarIntegrityFuse& fuse);
 
 // The data of the resource stored under `type` and `name` (in upper case, as
 // the resource tools store them and as the loader finds them), in its first
 // language; nothing when there is none. Every offset and size is checked
-// against the section it lies in before it is used. 0, or the code.
-[[nodiscard]] std::uint32_t ReadImageResource(LauncherFileCalls& file, const ExecutableImage& image,
-                                              std::u16string_view type, std::u16string_view name,
-                                              std::optional<std::string>& data);
+// against the section it lies in before it is used. kErrorSuccess, or the code.
+[[nodiscard]] SystemCode ReadImageResource(LauncherFileCalls& file, const ExecutableImage& image,
+                                           std::u16string_view type, std::u16string_view name,
+                                           std::optional<std::string>& data);

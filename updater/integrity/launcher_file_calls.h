@@ -15,14 +15,14 @@
 class LauncherFileCalls {
  public:
   // Opens the executable at `path` for reading, sharing reading, writing and
-  // deletion, so that a holder that shares is no obstacle; 0, or the code.
-  [[nodiscard]] virtual std::uint32_t Open(const std::wstring& path) = 0;
-  [[nodiscard]] virtual std::uint32_t Size(std::uint64_t& size) = 0;
-  // Fills `bytes` from `offset` of the file; 0, or the code
+  // deletion, so that a holder that shares is no obstacle; kErrorSuccess, or the code.
+  [[nodiscard]] virtual SystemCode Open(const std::wstring& path) = 0;
+  [[nodiscard]] virtual SystemCode Size(std::uint64_t& size) = 0;
+  // Fills `bytes` from `offset` of the file; kErrorSuccess, or the code
   // (kErrorHandleEof where the file ends first).
-  [[nodiscard]] virtual std::uint32_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
-  // Whether `path` still leads to the file held; 0, or the code.
-  [[nodiscard]] virtual std::uint32_t IsAt(const std::wstring& path, bool& same) = 0;
+  [[nodiscard]] virtual SystemCode ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
+  // Whether `path` still leads to the file held; kErrorSuccess, or the code.
+  [[nodiscard]] virtual SystemCode IsAt(const std::wstring& path, bool& same) = 0;
 
  protected:
   // Never owned through this interface: no virtual destructor to carry.

@@ -25,7 +25,7 @@ struct LauncherIntegrity {
   IntegrityDecision decision = IntegrityDecision::NotChecked;
   // The system's code when the executable is there but could not be read as
   // Electron reads it: nothing was judged.
-  std::uint32_t error = 0;
+  SystemCode error = kErrorSuccess;
 
   friend bool operator==(const LauncherIntegrity&, const LauncherIntegrity&) = default;
 };

@@ -11,10 +11,10 @@ class WindowsLauncherFileCalls final : public LauncherFileCalls {
  public:
   explicit WindowsLauncherFileCalls(CreateFileFunction createFile = CreateFileW) : createFile_(createFile) {}
 
-  std::uint32_t Open(const std::wstring& path) override;
-  std::uint32_t Size(std::uint64_t& size) override;
-  std::uint32_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
-  std::uint32_t IsAt(const std::wstring& path, bool& same) override;
+  SystemCode Open(const std::wstring& path) override;
+  SystemCode Size(std::uint64_t& size) override;
+  SystemCode ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+  SystemCode IsAt(const std::wstring& path, bool& same) override;
 
   // Whether an executable was opened and is held.
   [[nodiscard]] bool Holds() const { return static_cast<bool>(file_); }

@@ -7,8 +7,8 @@
 #include "file_facts.h"
 #include "system_codes.h"
 
-// The system calls behind the log, one per call, each giving 0 or the
-// system's error code. The real ones hold at most one open file; a test's
+// The system calls behind the log, one per call, each giving kErrorSuccess or
+// the system's code. The real ones hold at most one open file; a test's
 // record the calls.
 class LogFileCalls {
  public:
@@ -16,19 +16,19 @@ class LogFileCalls {
 
   // Opens for writing and deleting, without sharing, the file `name` leads
   // to, or the link itself where the system can open one so; changes nothing.
-  [[nodiscard]] virtual std::uint32_t OpenExisting(const std::wstring& name) = 0;
+  [[nodiscard]] virtual SystemCode OpenExisting(const std::wstring& name) = 0;
   // Creates a file at `name`, without sharing; fails when the name is taken.
-  [[nodiscard]] virtual std::uint32_t CreateNew(const std::wstring& name) = 0;
+  [[nodiscard]] virtual SystemCode CreateNew(const std::wstring& name) = 0;
   // The file `name` is, a link itself rather than what it leads to.
-  [[nodiscard]] virtual std::uint32_t QueryIdentityOf(const std::wstring& name, FileIdentity& identity) = 0;
+  [[nodiscard]] virtual SystemCode QueryIdentityOf(const std::wstring& name, FileIdentity& identity) = 0;
 
   // The rest act on the open file, opened by `name`.
-  [[nodiscard]] virtual std::uint32_t QueryFacts(const std::wstring& name, OpenFileFacts& facts) = 0;
+  [[nodiscard]] virtual SystemCode QueryFacts(const std::wstring& name, OpenFileFacts& facts) = 0;
   // Its name goes as it is closed; data other names reach stays.
-  [[nodiscard]] virtual std::uint32_t Delete() = 0;
+  [[nodiscard]] virtual SystemCode Delete() = 0;
   // Cuts it to nothing.
-  [[nodiscard]] virtual std::uint32_t Truncate() = 0;
+  [[nodiscard]] virtual SystemCode Truncate() = 0;
   // Hands `bytes` to the system, all of them.
-  [[nodiscard]] virtual std::uint32_t Write(std::string_view bytes) = 0;
+  [[nodiscard]] virtual SystemCode Write(std::string_view bytes) = 0;
   virtual void Close() = 0;
 };

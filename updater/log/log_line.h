@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
-// A piece of a log line: text, or a number written in decimal. Implicit, so
+#include "system_codes.h"
+
+// A piece of a log line: text, or a number (a count, an identifier, a
+// system code) written in decimal. Implicit, so
 // that a line reads as it is written.
 class LogPiece {
  public:
@@ -16,6 +19,7 @@ class LogPiece {
   LogPiece(std::uint64_t number) {
     text_ = std::string_view(digits_, std::to_chars(digits_, digits_ + sizeof digits_, number).ptr);
   }
+  LogPiece(SystemCode code) : LogPiece(std::uint64_t{ValueOf(code)}) {}
   LogPiece(const LogPiece&) = delete;
   LogPiece& operator=(const LogPiece&) = delete;
 

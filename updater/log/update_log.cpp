@@ -4,17 +4,17 @@
 // another updater holds it ends the run with its log untouched.
 bool UpdateLog::Open(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles) {
   Close();
-  if (const std::uint32_t error = calls_.OpenExisting(fileName); error != 0) {
+  if (const SystemCode error = calls_.OpenExisting(fileName); error != kErrorSuccess) {
     return error == kErrorFileNotFound && Create(fileName, otherFiles);
   }
   open_ = true;
   switch (Judge(fileName, otherFiles)) {
     case Fit::ItsOwn:
-      if (calls_.Truncate() == 0) return true;
+      if (calls_.Truncate() == kErrorSuccess) return true;
       break;
     // The name goes, and whatever it led to stays as it was.
     case Fit::NameShared:
-      if (calls_.Delete() == 0) {
+      if (calls_.Delete() == kErrorSuccess) {
         Close();
         return Create(fileName, otherFiles);
       }
@@ -33,20 +33,20 @@ bool UpdateLog::Open(const std::wstring& fileName, std::initializer_list<const w
 // that is not the log.
 UpdateLog::Fit UpdateLog::Judge(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles) {
   OpenFileFacts facts;
-  if (calls_.QueryFacts(fileName, facts) != 0 || !facts.atItsName) return Fit::NotItsOwn;
+  if (calls_.QueryFacts(fileName, facts) != kErrorSuccess || !facts.atItsName) return Fit::NotItsOwn;
   if (facts.links != 1 || (facts.attributes & (kFileAttributeDirectory | kFileAttributeReparsePoint)) != 0) {
     return Fit::NameShared;
   }
   // One name, yet another file's: a link elsewhere leads to it.
   for (const wchar_t* other : otherFiles) {
     FileIdentity identity;
-    if (calls_.QueryIdentityOf(other, identity) == 0 && identity == facts.identity) return Fit::NotItsOwn;
+    if (calls_.QueryIdentityOf(other, identity) == kErrorSuccess && identity == facts.identity) return Fit::NotItsOwn;
   }
   return Fit::ItsOwn;
 }
 
 bool UpdateLog::Create(const std::wstring& fileName, std::initializer_list<const wchar_t*> otherFiles) {
-  open_ = calls_.CreateNew(fileName) == 0;
+  open_ = calls_.CreateNew(fileName) == kErrorSuccess;
   if (open_ && Judge(fileName, otherFiles) != Fit::ItsOwn) Close();
   return open_;
 }

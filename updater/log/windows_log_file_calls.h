@@ -9,17 +9,17 @@ class WindowsLogFileCalls final : public LogFileCalls {
  public:
   explicit WindowsLogFileCalls(CreateFileFunction createFile = CreateFileW) : createFile_(createFile) {}
 
-  std::uint32_t OpenExisting(const std::wstring& name) override;
-  std::uint32_t CreateNew(const std::wstring& name) override;
-  std::uint32_t QueryIdentityOf(const std::wstring& name, FileIdentity& identity) override;
-  std::uint32_t QueryFacts(const std::wstring& name, OpenFileFacts& facts) override;
-  std::uint32_t Delete() override;
-  std::uint32_t Truncate() override;
-  std::uint32_t Write(std::string_view bytes) override;
+  SystemCode OpenExisting(const std::wstring& name) override;
+  SystemCode CreateNew(const std::wstring& name) override;
+  SystemCode QueryIdentityOf(const std::wstring& name, FileIdentity& identity) override;
+  SystemCode QueryFacts(const std::wstring& name, OpenFileFacts& facts) override;
+  SystemCode Delete() override;
+  SystemCode Truncate() override;
+  SystemCode Write(std::string_view bytes) override;
   void Close() override;
 
  private:
-  std::uint32_t Open(const std::wstring& name, DWORD disposition);
+  SystemCode Open(const std::wstring& name, DWORD disposition);
 
   CreateFileFunction createFile_;
   UniqueFileHandle file_;

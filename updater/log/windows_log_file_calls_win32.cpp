@@ -4,43 +4,45 @@
 
 #include <algorithm>
 
+#include "last_system_code.h"
+
 // Without sharing: a second updater cannot open the log while this one
 // writes it. A link is opened as itself, never followed (Wine follows a
 // Linux one all the same: the log's checks see where it led).
-std::uint32_t WindowsLogFileCalls::Open(const std::wstring& name, DWORD disposition) {
+SystemCode WindowsLogFileCalls::Open(const std::wstring& name, DWORD disposition) {
   UniqueFileHandle file(createFile_(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE, 0, nullptr,
                                     disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!file) return GetLastError();
+  if (!file) return LastSystemCode();
   file_ = std::move(file);
-  return 0;
+  return kErrorSuccess;
 }
 
-std::uint32_t WindowsLogFileCalls::OpenExisting(const std::wstring& name) { return Open(name, OPEN_EXISTING); }
+SystemCode WindowsLogFileCalls::OpenExisting(const std::wstring& name) { return Open(name, OPEN_EXISTING); }
 
-std::uint32_t WindowsLogFileCalls::CreateNew(const std::wstring& name) { return Open(name, CREATE_NEW); }
+SystemCode WindowsLogFileCalls::CreateNew(const std::wstring& name) { return Open(name, CREATE_NEW); }
 
-std::uint32_t WindowsLogFileCalls::QueryIdentityOf(const std::wstring& name, FileIdentity& identity) {
+SystemCode WindowsLogFileCalls::QueryIdentityOf(const std::wstring& name, FileIdentity& identity) {
   return ::QueryIdentityOf(name, createFile_, identity);
 }
 
-std::uint32_t WindowsLogFileCalls::QueryFacts(const std::wstring& name, OpenFileFacts& facts) {
+SystemCode WindowsLogFileCalls::QueryFacts(const std::wstring& name, OpenFileFacts& facts) {
   return QueryOpenFileFacts(file_.Get(), name, createFile_, facts);
 }
 
-std::uint32_t WindowsLogFileCalls::Delete() { return DeleteByHandle(file_.Get()); }
+SystemCode WindowsLogFileCalls::Delete() { return DeleteByHandle(file_.Get()); }
 
 // Just opened, so at its start.
-std::uint32_t WindowsLogFileCalls::Truncate() { return SetEndOfFile(file_.Get()) ? 0 : GetLastError(); }
+SystemCode WindowsLogFileCalls::Truncate() { return SetEndOfFile(file_.Get()) ? kErrorSuccess : LastSystemCode(); }
 
-std::uint32_t WindowsLogFileCalls::Write(std::string_view bytes) {
+SystemCode WindowsLogFileCalls::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
     const auto request = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
-    if (!WriteFile(file_.Get(), bytes.data(), request, &written, nullptr)) return GetLastError();
-    if (written == 0) return ERROR_WRITE_FAULT;
+    if (!WriteFile(file_.Get(), bytes.data(), request, &written, nullptr)) return LastSystemCode();
+    if (written == 0) return kErrorWriteFault;
     bytes.remove_prefix(written);
   }
-  return 0;
+  return kErrorSuccess;
 }
 
 void WindowsLogFileCalls::Close() { file_.Reset(); }

@@ -17,8 +17,8 @@ enum class JobStart {
 
 struct JobExit {
   JobStart start = JobStart::NotInJob;
-  std::uint32_t error = 0;       // the system's code, for MembershipUnknown, StayedInJob and Refused
-  std::uint32_t copyStatus = 0;  // for CopyEnded
+  SystemCode error = kErrorSuccess;  // the system's code, for MembershipUnknown, StayedInJob and Refused
+  std::uint32_t copyStatus = 0;      // for CopyEnded
 };
 
 // A launcher's runtime (Node.js's child_process among others) starts its

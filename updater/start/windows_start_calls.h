@@ -6,10 +6,10 @@
 class WindowsStartCalls final : public StartCalls {
  public:
   bool TakeCopyMark() override;
-  JobAnswer InJob() override;
-  std::optional<std::uint32_t> StartCopyOutsideJob() override;
+  SystemCode InJob(bool& inJob) override;
+  SystemCode StartCopyOutsideJob() override;
   std::uint32_t WaitForCopy() override;
-  JobAnswer JobEndsWithLauncher() override;
+  SystemCode JobEndsWithLauncher(bool& endsWithLauncher) override;
 
  private:
   UniqueProcessHandle copy_;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "last_system_code.h"
 #include "module_folder.h"
 
 namespace {
@@ -11,11 +12,6 @@ namespace {
 // The updater takes no arguments, so the copy learns what it is from its
 // environment.
 constexpr wchar_t kCopyMark[] = L"ZARVEN_UPDATER_COPY";
-
-JobAnswer Answer(BOOL succeeded, bool value) {
-  if (!succeeded) return {.error = GetLastError()};
-  return {.value = value};
-}
 
 // The copy gets the standard handles the updater has, whatever they are
 // (console, pipes, files or NUL); only inheritable ones reach it.
@@ -51,13 +47,14 @@ bool WindowsStartCalls::TakeCopyMark() {
   return true;
 }
 
-JobAnswer WindowsStartCalls::InJob() {
-  BOOL inJob = FALSE;
-  const BOOL asked = IsProcessInJob(GetCurrentProcess(), nullptr, &inJob);
-  return Answer(asked, inJob != FALSE);
+SystemCode WindowsStartCalls::InJob(bool& inJob) {
+  BOOL member = FALSE;
+  if (!IsProcessInJob(GetCurrentProcess(), nullptr, &member)) return LastSystemCode();
+  inJob = member != FALSE;
+  return kErrorSuccess;
 }
 
-std::optional<std::uint32_t> WindowsStartCalls::StartCopyOutsideJob() {
+SystemCode WindowsStartCalls::StartCopyOutsideJob() {
   const std::wstring program = ModulePath();
   std::wstring commandLine = L"\"" + program + L"\"";
   // The window state and title a launcher asked for stay the copy's.
@@ -69,17 +66,17 @@ std::optional<std::uint32_t> WindowsStartCalls::StartCopyOutsideJob() {
   startup.lpReserved2 = nullptr;
   GiveStandardHandles(startup);
   PROCESS_INFORMATION started{};
-  if (!SetEnvironmentVariableW(kCopyMark, L"1")) return GetLastError();
+  if (!SetEnvironmentVariableW(kCopyMark, L"1")) return LastSystemCode();
   const BOOL created =
       CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                      CREATE_BREAKAWAY_FROM_JOB | ConsoleForTheCopy(), nullptr, nullptr, &startup, &started);
-  const DWORD error = created ? 0 : GetLastError();
+  const SystemCode error = created ? kErrorSuccess : LastSystemCode();
   // A run that goes on here starts the launcher again, which must not inherit the mark.
   (void)SetEnvironmentVariableW(kCopyMark, nullptr);
   if (!created) return error;
   const UniqueHandle<NoHandle::Null> thread(started.hThread);
   copy_.Reset(started.hProcess);
-  return std::nullopt;
+  return kErrorSuccess;
 }
 
 std::uint32_t WindowsStartCalls::WaitForCopy() {
@@ -91,9 +88,11 @@ std::uint32_t WindowsStartCalls::WaitForCopy() {
   return status;
 }
 
-JobAnswer WindowsStartCalls::JobEndsWithLauncher() {
+SystemCode WindowsStartCalls::JobEndsWithLauncher(bool& endsWithLauncher) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  const BOOL read =
-      QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &limits, sizeof(limits), nullptr);
-  return Answer(read, (limits.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE) != 0);
+  if (!QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &limits, sizeof(limits), nullptr)) {
+    return LastSystemCode();
+  }
+  endsWithLauncher = (limits.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE) != 0;
+  return kErrorSuccess;
 }

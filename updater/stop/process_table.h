@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "process_entry.h"
+#include "system_codes.h"
 
 // What became of a process that the walk set out to end.
 enum class TerminationResult {
@@ -18,14 +19,14 @@ enum class TerminationResult {
 
 struct TerminationOutcome {
   TerminationResult result = TerminationResult::Unreachable;
-  // The system's code of the call that failed (an open, terminate); 0 when none did.
-  std::uint32_t error = 0;
+  // The system's code of the call that failed (an open, terminate), if one did.
+  SystemCode error = kErrorSuccess;
 };
 
 // What the bounded wait knows of the processes terminated so far.
 struct AwaitOutcome {
-  std::size_t stillExiting = 0;  // not seen gone: the wait ran out, or failed
-  std::uint32_t error = 0;       // the code of the last wait that failed; 0 when none did
+  std::size_t stillExiting = 0;      // not seen gone: the wait ran out, or failed
+  SystemCode error = kErrorSuccess;  // the code of the last wait that failed, if one did
 };
 
 // The operating system's process list as the termination walk sees it.

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 constexpr int kMaxPasses = 10;
 constexpr auto kPauseBetweenPasses = 500ms;
 // OpenProcess's answer for an identifier no process has: gone, not refused.
-constexpr std::uint32_t kErrorNoSuchProcess = kErrorInvalidParameter;
+constexpr SystemCode kErrorNoSuchProcess = kErrorInvalidParameter;
 
 using Snapshot = std::vector<ProcessEntry>;
 
@@ -79,7 +79,7 @@ class TreeTermination {
            });
   }
 
-  void NoteNotEnded(std::uint32_t processId, std::uint32_t error) {
+  void NoteNotEnded(std::uint32_t processId, SystemCode error) {
     for (NotEnded& noted : report_.notEnded) {
       if (noted.processId == processId) {
         noted.error = error;
@@ -107,7 +107,8 @@ class TreeTermination {
     const bool ended = result == TerminationResult::Terminated || result == TerminationResult::AlreadyExited;
     // Only a listed creation time can confirm the process, so an ended one has it.
     if (ended && root.created) ended_.push_back({root.processId, *root.created});
-    if (result == TerminationResult::Unreachable && outcome.error != 0 && outcome.error != kErrorNoSuchProcess) {
+    if (result == TerminationResult::Unreachable && outcome.error != kErrorSuccess &&
+        outcome.error != kErrorNoSuchProcess) {
       NoteNotEnded(root.processId, outcome.error);
     }
   }
@@ -162,7 +163,7 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName, StopReport& re
 
     const AwaitOutcome awaited = table.AwaitTerminated();
     allGone = awaited.stillExiting == 0;
-    if (awaited.error != 0) report.waitError = awaited.error;
+    if (awaited.error != kErrorSuccess) report.waitError = awaited.error;
     if (pass++ == kMaxPasses) return;
     snapshot = table.TakeSnapshot();
     if (!snapshot) return;

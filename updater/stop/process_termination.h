@@ -10,7 +10,7 @@
 // or running elevated), with the code of the call that refused.
 struct NotEnded {
   std::uint32_t processId = 0;
-  std::uint32_t error = 0;
+  SystemCode error = kErrorSuccess;
 
   friend bool operator==(const NotEnded&, const NotEnded&) = default;
 };
@@ -20,7 +20,7 @@ struct NotEnded {
 struct StopReport {
   // Each process once, with the code of its last refusal, in the order first refused.
   std::vector<NotEnded> notEnded;
-  std::uint32_t waitError = 0;  // the code of the last wait that failed; 0 when none did
+  SystemCode waitError = kErrorSuccess;  // the code of the last wait that failed, if one did
 
   friend bool operator==(const StopReport&, const StopReport&) = default;
 };

@@ -12,27 +12,26 @@ constexpr auto kTerminationWait = 2000ms;
 
 std::optional<std::vector<ProcessEntry>> SystemProcessTable::TakeSnapshot() {
   ReleaseListed();
-  const auto first = calls_.ListProcesses();
-  if (!first) return std::nullopt;
-  for (const ProcessEntry& entry : *first) {
-    const CallResult<ProcessHandle> opened = calls_.OpenToQuery(entry.processId);
+  std::vector<ProcessEntry> first;
+  if (calls_.ListProcesses(first) != kErrorSuccess) return std::nullopt;
+  for (const ProcessEntry& entry : first) {
+    ProcessHandle opened = 0;
     ListedProcess& listed = listed_[entry.processId];
-    if (opened.value) {
-      listed.held.emplace(calls_, *opened.value);
-    } else {
-      listed.openError = opened.error;
-    }
+    listed.openError = calls_.OpenToQuery(entry.processId, opened);
+    if (listed.openError == kErrorSuccess) listed.held.emplace(calls_, opened);
   }
-  auto snapshot = calls_.ListProcesses();
-  if (!snapshot) {
+  std::vector<ProcessEntry> snapshot;
+  if (calls_.ListProcesses(snapshot) != kErrorSuccess) {
     ReleaseListed();
     return std::nullopt;
   }
-  for (ProcessEntry& entry : *snapshot) {
+  for (ProcessEntry& entry : snapshot) {
     const auto listed = listed_.find(entry.processId);
     // Until a process is created whole, its time is no real one.
-    if (listed != listed_.end() && listed->second.held && !IsStillStarting(entry)) {
-      entry.created = calls_.CreationTime(listed->second.held->Get()).value;
+    std::uint64_t created = 0;
+    if (listed != listed_.end() && listed->second.held && !IsStillStarting(entry) &&
+        calls_.CreationTime(listed->second.held->Get(), created) == kErrorSuccess) {
+      entry.created = created;
     }
   }
   return snapshot;
@@ -44,16 +43,20 @@ TerminationOutcome SystemProcessTable::Terminate(const ProcessEntry& listed) {
   if (found == listed_.end()) return {TerminationResult::NotTheSame};
   if (!found->second.held) return {TerminationResult::Unreachable, found->second.openError};
   // Held, the identifier opens the process listed, even once it has exited.
-  const CallResult<ProcessHandle> opened = calls_.Open(listed.processId);
-  if (!opened.value) return {TerminationResult::Unreachable, opened.error};
-  OpenedProcess process(calls_, *opened.value);
+  ProcessHandle opened = 0;
+  if (const SystemCode error = calls_.Open(listed.processId, opened); error != kErrorSuccess) {
+    return {TerminationResult::Unreachable, error};
+  }
+  OpenedProcess process(calls_, opened);
 
-  if (const auto refused = calls_.Terminate(process.Get(), kExitCode)) {
+  if (const SystemCode refused = calls_.Terminate(process.Get(), kExitCode); refused != kErrorSuccess) {
     // Windows refuses to end a process that is already exiting, but also one
     // that is not ours to end: only its end tells the two apart.
-    if (calls_.Wait(process.Get(), 0ms).end != WaitEnd::Gone) return {TerminationResult::Unreachable, *refused};
+    if (bool gone = false; calls_.Wait(process.Get(), 0ms, gone) != kErrorSuccess || !gone) {
+      return {TerminationResult::Unreachable, refused};
+    }
     ended_.push_back({std::move(process), true});
-    return {TerminationResult::AlreadyExited, *refused};
+    return {TerminationResult::AlreadyExited, refused};
   }
   ended_.push_back({std::move(process), false});
   return {TerminationResult::Terminated};
@@ -65,11 +68,12 @@ AwaitOutcome SystemProcessTable::AwaitTerminated() {
   for (EndedProcess& ended : ended_) {
     if (ended.gone) continue;
     const std::chrono::milliseconds now = calls_.Now();
-    const WaitResult waited = calls_.Wait(ended.process.Get(), now < deadline ? deadline - now : 0ms);
-    ended.gone = waited.end == WaitEnd::Gone;
+    bool gone = false;
+    const SystemCode error = calls_.Wait(ended.process.Get(), now < deadline ? deadline - now : 0ms, gone);
+    ended.gone = error == kErrorSuccess && gone;
     if (ended.gone) continue;
     ++outcome.stillExiting;
-    if (waited.end == WaitEnd::Failed) outcome.error = waited.error;
+    if (error != kErrorSuccess) outcome.error = error;
   }
   return outcome;
 }

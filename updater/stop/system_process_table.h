@@ -59,7 +59,7 @@ class SystemProcessTable : public ProcessTable {
   // A process of the first listing: held, or the code of the refused open.
   struct ListedProcess {
     std::optional<OpenedProcess> held;
-    std::uint32_t openError = 0;
+    SystemCode openError = kErrorSuccess;
   };
 
   void ReleaseListed();

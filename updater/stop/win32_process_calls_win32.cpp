@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "console_host.h"
+#include "last_system_code.h"
 #include "process_snapshot.h"
 
 namespace {
@@ -12,45 +15,53 @@ HANDLE AsHandle(ProcessHandle process) { return reinterpret_cast<HANDLE>(process
 
 }  // namespace
 
-std::optional<std::vector<ProcessEntry>> Win32ProcessCalls::ListProcesses() { return ReadProcessSnapshot(); }
+SystemCode Win32ProcessCalls::ListProcesses(std::vector<ProcessEntry>& processes) {
+  std::optional<std::vector<ProcessEntry>> snapshot = ReadProcessSnapshot();
+  if (!snapshot) return LastSystemCode();
+  processes = std::move(*snapshot);
+  return kErrorSuccess;
+}
 
 namespace {
 
-CallResult<ProcessHandle> OpenProcessWith(DWORD access, std::uint32_t processId) {
-  const HANDLE process = OpenProcess(access, FALSE, processId);
-  if (!process) return {std::nullopt, GetLastError()};
-  return {reinterpret_cast<ProcessHandle>(process)};
+SystemCode OpenProcessWith(DWORD access, std::uint32_t processId, ProcessHandle& process) {
+  const HANDLE opened = OpenProcess(access, FALSE, processId);
+  if (!opened) return LastSystemCode();
+  process = reinterpret_cast<ProcessHandle>(opened);
+  return kErrorSuccess;
 }
 
 }  // namespace
 
-CallResult<ProcessHandle> Win32ProcessCalls::OpenToQuery(std::uint32_t processId) {
-  return OpenProcessWith(PROCESS_QUERY_LIMITED_INFORMATION, processId);
+SystemCode Win32ProcessCalls::OpenToQuery(std::uint32_t processId, ProcessHandle& process) {
+  return OpenProcessWith(PROCESS_QUERY_LIMITED_INFORMATION, processId, process);
 }
 
-CallResult<ProcessHandle> Win32ProcessCalls::Open(std::uint32_t processId) {
-  return OpenProcessWith(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, processId);
+SystemCode Win32ProcessCalls::Open(std::uint32_t processId, ProcessHandle& process) {
+  return OpenProcessWith(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, processId, process);
 }
 
-CallResult<std::uint64_t> Win32ProcessCalls::CreationTime(ProcessHandle process) {
-  const std::optional<std::uint64_t> created = ProcessCreationTime(AsHandle(process));
-  if (!created) return {std::nullopt, GetLastError()};
-  return {*created};
+SystemCode Win32ProcessCalls::CreationTime(ProcessHandle process, std::uint64_t& created) {
+  const std::optional<std::uint64_t> time = ProcessCreationTime(AsHandle(process));
+  if (!time) return LastSystemCode();
+  created = *time;
+  return kErrorSuccess;
 }
 
-std::optional<std::uint32_t> Win32ProcessCalls::Terminate(ProcessHandle process, std::uint32_t exitCode) {
-  if (!TerminateProcess(AsHandle(process), exitCode)) return GetLastError();
-  return std::nullopt;
+SystemCode Win32ProcessCalls::Terminate(ProcessHandle process, std::uint32_t exitCode) {
+  return TerminateProcess(AsHandle(process), exitCode) ? kErrorSuccess : LastSystemCode();
 }
 
-WaitResult Win32ProcessCalls::Wait(ProcessHandle process, std::chrono::milliseconds timeout) {
+SystemCode Win32ProcessCalls::Wait(ProcessHandle process, std::chrono::milliseconds timeout, bool& gone) {
   switch (WaitForSingleObject(AsHandle(process), static_cast<DWORD>(timeout.count()))) {
     case WAIT_OBJECT_0:
-      return {WaitEnd::Gone};
+      gone = true;
+      return kErrorSuccess;
     case WAIT_TIMEOUT:
-      return {WaitEnd::TimedOut};
+      gone = false;
+      return kErrorSuccess;
     default:
-      return {WaitEnd::Failed, GetLastError()};
+      return LastSystemCode();
   }
 }
 

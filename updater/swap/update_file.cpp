@@ -7,11 +7,11 @@
 
 namespace {
 
-UpdateFileStatus Unreadable(std::uint32_t error) { return {.state = UpdateFileState::Unreadable, .error = error}; }
+UpdateFileStatus Unreadable(SystemCode error) { return {.state = UpdateFileState::Unreadable, .error = error}; }
 
-bool Absent(std::uint32_t error) { return error == kErrorFileNotFound || error == kErrorPathNotFound; }
+bool Absent(SystemCode error) { return error == kErrorFileNotFound || error == kErrorPathNotFound; }
 
-UpdateFileStatus OpenFailure(std::uint32_t error) {
+UpdateFileStatus OpenFailure(SystemCode error) {
   return Absent(error) ? UpdateFileStatus{.state = UpdateFileState::Missing, .error = error} : Unreadable(error);
 }
 
@@ -21,7 +21,7 @@ std::uint32_t WithoutReadOnly(std::uint32_t attributes) {
   return cleared == 0 ? kFileAttributeNormal : cleared;
 }
 
-constexpr MoveOutcome Failed(std::string_view call, std::uint32_t error) { return {MoveEnd::Failed, error, call}; }
+constexpr MoveOutcome Failed(std::string_view call, SystemCode error) { return {MoveEnd::Failed, error, call}; }
 
 // The bytes checked are known by what any write or cut changes.
 bool SameContent(const OpenFileFacts& now, const OpenFileFacts& checked) {
@@ -33,7 +33,7 @@ class OpenFileReader final : public ArchiveReader {
   OpenFileReader(UpdateFileCalls& calls, std::uint64_t size) : calls_(calls), size_(size) {}
 
   std::uint64_t Size() const override { return size_; }
-  std::uint32_t Read(std::span<std::uint8_t> buffer) override { return calls_.Read(buffer); }
+  SystemCode Read(std::span<std::uint8_t> buffer) override { return calls_.Read(buffer); }
 
  private:
   UpdateFileCalls& calls_;
@@ -44,10 +44,11 @@ class OpenFileReader final : public ArchiveReader {
 
 UpdateFileStatus UpdateFile::Open(const std::wstring& path) {
   Close();
-  if (const std::uint32_t error = calls_.Open(path); error != 0) {
+  if (const SystemCode error = calls_.Open(path); error != kErrorSuccess) {
     std::uint32_t attributes = 0;
     // Windows opens no folder as a file, nor a file marked read-only for writing.
-    if (error != kErrorAccessDenied || calls_.QueryAttributes(path, attributes) != 0) return OpenFailure(error);
+    if (error != kErrorAccessDenied || calls_.QueryAttributes(path, attributes) != kErrorSuccess)
+      return OpenFailure(error);
     if ((attributes & kFileAttributeDirectory) != 0) return {.state = UpdateFileState::Unusable};
     if ((attributes & kFileAttributeReadOnly) == 0) return OpenFailure(error);
     if (const UpdateFileStatus status = OpenMarkedReadOnly(path, attributes); status.state != UpdateFileState::Usable) {
@@ -57,7 +58,7 @@ UpdateFileStatus UpdateFile::Open(const std::wstring& path) {
   open_ = true;
   path_ = path;
   // Taken after the mark was cleared: the facts later compared are the file's own.
-  if (const std::uint32_t error = calls_.QueryFacts(path, checked_); error != 0) {
+  if (const SystemCode error = calls_.QueryFacts(path, checked_); error != kErrorSuccess) {
     Close();
     return Unreadable(error);
   }
@@ -78,12 +79,13 @@ UpdateFileStatus UpdateFile::Open(const std::wstring& path) {
 // replaced by the next update.
 // Until it is installed, the mark is its owner's: a refused update gets it back.
 UpdateFileStatus UpdateFile::OpenMarkedReadOnly(const std::wstring& path, std::uint32_t attributes) {
-  if (const std::uint32_t error = calls_.SetAttributes(path, WithoutReadOnly(attributes)); error != 0) {
+  if (const SystemCode error = calls_.SetAttributes(path, WithoutReadOnly(attributes)); error != kErrorSuccess) {
     return Unreadable(error);
   }
-  if (const std::uint32_t error = calls_.Open(path); error != 0) {
+  if (const SystemCode error = calls_.Open(path); error != kErrorSuccess) {
     // Nothing holds it: the mark goes back by name, as it was taken.
-    if (const std::uint32_t lost = calls_.SetAttributes(path, attributes); lost != 0) marksNotRestored_.update = lost;
+    if (const SystemCode lost = calls_.SetAttributes(path, attributes); lost != kErrorSuccess)
+      marksNotRestored_.update = lost;
     return OpenFailure(error);
   }
   markedAttributes_ = attributes;
@@ -111,7 +113,7 @@ MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
   if (!open_) return Failed("open", kErrorInvalidHandle);
   // After a power cut the archive must be one of the two, whole: the data
   // is on the disk before the name points at it.
-  if (const std::uint32_t error = calls_.Flush(); error != 0) return Failed("flush", error);
+  if (const SystemCode error = calls_.Flush(); error != kErrorSuccess) return Failed("flush", error);
   // Sharing only reading keeps Windows programs from writing it, but Wine
   // lets a handle with attribute rights only cut it and set its size back,
   // and a Linux process ignores sharing. Compared after the flush, which can
@@ -119,27 +121,27 @@ MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
   // Only their look at its name can fail as absent: its folder is gone (the
   // install folder moved away), which no further attempt mends.
   OpenFileFacts now;
-  if (const std::uint32_t error = calls_.QueryFacts(path_, now); error != 0) {
+  if (const SystemCode error = calls_.QueryFacts(path_, now); error != kErrorSuccess) {
     return Absent(error) ? MoveOutcome{MoveEnd::Replaced} : Failed("query facts", error);
   }
   if (!SameContent(now, checked_)) return {MoveEnd::Changed};
   // Wine renames a file by the name it was opened under: a folder moved away,
   // or another file put under that name, would be renamed in its place.
   FileIdentity named;
-  if (const std::uint32_t error = calls_.QueryIdentityOf(path_, named); error != 0) {
+  if (const SystemCode error = calls_.QueryIdentityOf(path_, named); error != kErrorSuccess) {
     return Absent(error) ? MoveOutcome{MoveEnd::Replaced} : Failed("query identity", error);
   }
   if (named != checked_.identity) return {MoveEnd::Replaced};
   // A rename onto another name of the same file changes nothing, and the
   // update would be found again at every start.
-  if (FileIdentity archive; calls_.QueryIdentityOf(target, archive) == 0 && archive == checked_.identity) {
-    if (const std::uint32_t error = calls_.Delete(); error != 0) return Failed("delete", error);
+  if (FileIdentity archive; calls_.QueryIdentityOf(target, archive) == kErrorSuccess && archive == checked_.identity) {
+    if (const SystemCode error = calls_.Delete(); error != kErrorSuccess) return Failed("delete", error);
     Installed();
     return {MoveEnd::AlreadyInPlace};
   }
   if (const MoveOutcome renamed = Rename(target); renamed.end == MoveEnd::Failed) return renamed;
   Installed();
-  if (FileIdentity archive; calls_.QueryIdentityOf(target, archive) != 0 || archive != checked_.identity) {
+  if (FileIdentity archive; calls_.QueryIdentityOf(target, archive) != kErrorSuccess || archive != checked_.identity) {
     return {MoveEnd::Misplaced};
   }
   return {};
@@ -149,16 +151,18 @@ MoveOutcome UpdateFile::MoveOver(const std::wstring& target) {
 // for the rename and given back if it fails.
 MoveOutcome UpdateFile::Rename(const std::wstring& target) {
   std::uint32_t attributes = 0;
-  const bool marked = calls_.QueryAttributes(target, attributes) == 0 && (attributes & kFileAttributeReadOnly) != 0;
+  const bool marked =
+      calls_.QueryAttributes(target, attributes) == kErrorSuccess && (attributes & kFileAttributeReadOnly) != 0;
   if (marked) {
-    if (const std::uint32_t error = calls_.SetAttributes(target, WithoutReadOnly(attributes)); error != 0) {
+    if (const SystemCode error = calls_.SetAttributes(target, WithoutReadOnly(attributes)); error != kErrorSuccess) {
       return Failed("set attributes", error);
     }
   }
-  const std::uint32_t error = calls_.Rename(target);
-  if (error == 0) return {};
+  const SystemCode error = calls_.Rename(target);
+  if (error == kErrorSuccess) return {};
   if (marked) {
-    if (const std::uint32_t lost = calls_.SetAttributes(target, attributes); lost != 0) marksNotRestored_.target = lost;
+    if (const SystemCode lost = calls_.SetAttributes(target, attributes); lost != kErrorSuccess)
+      marksNotRestored_.target = lost;
   }
   return Failed("rename", error);
 }
@@ -174,7 +178,7 @@ void UpdateFile::Installed() {
 void UpdateFile::Close() {
   if (!open_) return;
   if (markedAttributes_) {
-    if (const std::uint32_t lost = calls_.SetOpenFileAttributes(*markedAttributes_); lost != 0) {
+    if (const SystemCode lost = calls_.SetOpenFileAttributes(*markedAttributes_); lost != kErrorSuccess) {
       marksNotRestored_.update = lost;
     }
   }

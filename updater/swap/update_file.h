@@ -20,7 +20,7 @@ enum class UpdateFileState {
 
 struct UpdateFileStatus {
   UpdateFileState state = UpdateFileState::Usable;
-  std::uint32_t error = 0;  // the system's code when it is Unreadable
+  SystemCode error = kErrorSuccess;  // the system's code when it is Unreadable
 
   friend bool operator==(const UpdateFileStatus&, const UpdateFileStatus&) = default;
 };
@@ -43,16 +43,17 @@ enum class MoveEnd {
 
 struct MoveOutcome {
   MoveEnd end = MoveEnd::Moved;
-  std::uint32_t error = 0;  // the system's code when it Failed
-  std::string_view call;    // and the call that gave it, for the log
+  SystemCode error = kErrorSuccess;  // the system's code when it Failed
+  std::string_view call;             // and the call that gave it, for the log
 
   friend bool operator==(const MoveOutcome&, const MoveOutcome&) = default;
 };
 
-// Read-only marks taken off and not given back: the system's codes, 0 where none.
+// Read-only marks taken off and not given back: the system's codes,
+// kErrorSuccess where none.
 struct MarksNotRestored {
-  std::uint32_t update = 0;
-  std::uint32_t target = 0;
+  SystemCode update = kErrorSuccess;
+  SystemCode target = kErrorSuccess;
 
   friend bool operator==(const MarksNotRestored&, const MarksNotRestored&) = default;
 };

@@ -13,16 +13,16 @@ class WindowsUpdateFileCalls final : public UpdateFileCalls {
   // Acts on a file opened elsewhere, with whatever rights it was opened with.
   explicit WindowsUpdateFileCalls(UniqueFileHandle file) : file_(std::move(file)) {}
 
-  std::uint32_t Open(const std::wstring& path) override;
-  std::uint32_t QueryAttributes(const std::wstring& path, std::uint32_t& attributes) override;
-  std::uint32_t SetAttributes(const std::wstring& path, std::uint32_t attributes) override;
-  std::uint32_t QueryIdentityOf(const std::wstring& path, FileIdentity& identity) override;
-  std::uint32_t QueryFacts(const std::wstring& path, OpenFileFacts& facts) override;
-  std::uint32_t SetOpenFileAttributes(std::uint32_t attributes) override;
-  std::uint32_t Read(std::span<std::uint8_t> buffer) override;
-  std::uint32_t Flush() override;
-  std::uint32_t Rename(const std::wstring& path) override;
-  std::uint32_t Delete() override;
+  SystemCode Open(const std::wstring& path) override;
+  SystemCode QueryAttributes(const std::wstring& path, std::uint32_t& attributes) override;
+  SystemCode SetAttributes(const std::wstring& path, std::uint32_t attributes) override;
+  SystemCode QueryIdentityOf(const std::wstring& path, FileIdentity& identity) override;
+  SystemCode QueryFacts(const std::wstring& path, OpenFileFacts& facts) override;
+  SystemCode SetOpenFileAttributes(std::uint32_t attributes) override;
+  SystemCode Read(std::span<std::uint8_t> buffer) override;
+  SystemCode Flush() override;
+  SystemCode Rename(const std::wstring& path) override;
+  SystemCode Delete() override;
   void Close() override;
 
  private:

@@ -6,8 +6,6 @@
 
 #include "variable_query.h"
 
-static_assert(ERROR_SUCCESS == 0);
-
 namespace {
 
 // Names and the values webpass sets are ASCII, so widening byte by byte is exact.
@@ -36,9 +34,9 @@ std::optional<std::string> ToUtf8(const std::wstring& text) {
 std::optional<std::string> ProcessEnvironment::Read(const char* name) const {
   const std::wstring wideName = WidenAscii(name);
   const auto value = QueryWholeVariable([&wideName](std::span<wchar_t> buffer) {
-    SetLastError(ERROR_SUCCESS);
+    SetLastError(ValueOf(kErrorSuccess));
     const DWORD length = GetEnvironmentVariableW(wideName.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-    return VariableQueryResult{length, length == 0 ? GetLastError() : ERROR_SUCCESS};
+    return VariableQueryResult{length, length == 0 ? SystemCode{GetLastError()} : kErrorSuccess};
   });
   if (!value) {
     return std::nullopt;

@@ -1,7 +1,5 @@
 #include "variable_query.h"
 
-#include "system_codes.h"
-
 std::optional<std::wstring> QueryWholeVariable(const VariableQuery& query) {
   std::wstring value(64, L'\0');
   for (;;) {

@@ -6,11 +6,13 @@
 #include <span>
 #include <string>
 
+#include "system_codes.h"
+
 // What one call of GetEnvironmentVariableW reported: its return value, and
 // the last error after it (meaningful only when the value is 0).
 struct VariableQueryResult {
   std::uint32_t length;
-  std::uint32_t error;
+  SystemCode error;
 };
 
 // One call of GetEnvironmentVariableW for a fixed name, into `buffer`, with

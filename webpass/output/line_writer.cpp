@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-OutputWriteError::OutputWriteError(std::uint32_t systemError)
-    : std::runtime_error("cannot write standard output (system error " + std::to_string(systemError) + ")"),
+OutputWriteError::OutputWriteError(SystemCode systemError)
+    : std::runtime_error("cannot write standard output (system error " + std::to_string(ValueOf(systemError)) + ")"),
       systemError_(systemError) {}
 
 void LineWriter::WriteLine(std::string_view text) {

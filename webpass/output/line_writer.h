@@ -10,11 +10,11 @@
 
 class OutputWriteError : public std::runtime_error {
  public:
-  explicit OutputWriteError(std::uint32_t systemError);
-  std::uint32_t SystemError() const { return systemError_; }
+  explicit OutputWriteError(SystemCode systemError);
+  SystemCode SystemError() const { return systemError_; }
 
  private:
-  std::uint32_t systemError_;
+  SystemCode systemError_;
 };
 
 // Line-buffered text output: bytes collect in a 1024-byte buffer that goes out

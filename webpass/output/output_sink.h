@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "system_codes.h"
+
 // One attempt to hand bytes to the operating system.
 struct SinkWrite {
   enum class Status {
@@ -14,7 +16,7 @@ struct SinkWrite {
   };
   Status status;
   std::size_t count = 0;
-  std::uint32_t systemError = 0;
+  SystemCode systemError = kErrorSuccess;
 };
 
 class OutputSink {

@@ -22,7 +22,8 @@ class DescriptorSink final : public OutputSink {
     if (written >= 0) {
       return {SinkWrite::Status::Written, static_cast<std::size_t>(written)};
     }
-    const auto error = static_cast<std::uint32_t>(errno);
+    // The seam carries errno where Windows has its error codes.
+    const SystemCode error{static_cast<std::uint32_t>(errno)};
     switch (errno) {
       case EINTR:
         return {SinkWrite::Status::Interrupted, 0, error};

@@ -22,8 +22,8 @@ class HandleSink final : public OutputSink {
     if (WriteFile(handle_, bytes.data(), offered, &written, nullptr)) {
       return {SinkWrite::Status::Written, written};
     }
-    const DWORD error = GetLastError();
-    if (error == ERROR_INVALID_HANDLE) {
+    const SystemCode error{GetLastError()};
+    if (error == kErrorInvalidHandle) {
       return {SinkWrite::Status::NoHandle, 0, error};
     }
     return {SinkWrite::Status::Failed, 0, error};

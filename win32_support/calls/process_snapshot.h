@@ -8,9 +8,10 @@
 #include "process_entry.h"
 
 // Every process of one Toolhelp snapshot, in the system's order, without
-// creation times; nullopt when no snapshot can be taken. A creation time read
-// later by identifier may be another process's: that identifier's process may
-// have ended since, and the system may have given its identifier to another.
+// creation times; nullopt when no snapshot can be taken, and GetLastError
+// says why. A creation time read later by identifier may be another
+// process's: that identifier's process may have ended since, and the system
+// may have given its identifier to another.
 [[nodiscard]] std::optional<std::vector<ProcessEntry>> ReadProcessSnapshot();
 
 // In 100 ns ticks of the time of day when the process was created: moved by

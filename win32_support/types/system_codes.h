@@ -2,25 +2,36 @@
 
 #include <cstdint>
 
-// The Windows error codes and file attributes the programs name, spelled out
-// once so that the logic over them builds and is tested off Windows too
+// The code the system gave for a failure (GetLastError's, or a CNG status): a
+// type of its own, so that it cannot pass for a process identifier, an exit
+// status or a count.
+enum class SystemCode : std::uint32_t {};
+
+[[nodiscard]] constexpr std::uint32_t ValueOf(SystemCode code) { return static_cast<std::uint32_t>(code); }
+
+// The codes and file attributes the programs name, spelled out once so that
+// the logic over them builds and is tested off Windows too
 // (system_codes_win32.cpp holds each against <windows.h>).
-inline constexpr std::uint32_t kErrorSuccess = 0;
-inline constexpr std::uint32_t kErrorFileNotFound = 2;
-inline constexpr std::uint32_t kErrorPathNotFound = 3;
-inline constexpr std::uint32_t kErrorAccessDenied = 5;
-inline constexpr std::uint32_t kErrorInvalidHandle = 6;
-inline constexpr std::uint32_t kErrorNotEnoughMemory = 8;
-inline constexpr std::uint32_t kErrorCrc = 23;
-inline constexpr std::uint32_t kErrorSharingViolation = 32;
-inline constexpr std::uint32_t kErrorLockViolation = 33;
-inline constexpr std::uint32_t kErrorHandleEof = 38;
-inline constexpr std::uint32_t kErrorFileExists = 80;
-inline constexpr std::uint32_t kErrorInvalidParameter = 87;
-inline constexpr std::uint32_t kErrorBusy = 170;
-inline constexpr std::uint32_t kErrorBadExeFormat = 193;
-inline constexpr std::uint32_t kErrorEnvvarNotFound = 203;
-inline constexpr std::uint32_t kErrorFileInvalid = 1006;
+inline constexpr SystemCode kErrorSuccess{0};
+inline constexpr SystemCode kErrorFileNotFound{2};
+inline constexpr SystemCode kErrorPathNotFound{3};
+inline constexpr SystemCode kErrorAccessDenied{5};
+inline constexpr SystemCode kErrorInvalidHandle{6};
+inline constexpr SystemCode kErrorNotEnoughMemory{8};
+inline constexpr SystemCode kErrorCrc{23};
+inline constexpr SystemCode kErrorWriteFault{29};
+inline constexpr SystemCode kErrorSharingViolation{32};
+inline constexpr SystemCode kErrorLockViolation{33};
+inline constexpr SystemCode kErrorHandleEof{38};
+inline constexpr SystemCode kErrorFileExists{80};
+inline constexpr SystemCode kErrorInvalidParameter{87};
+inline constexpr SystemCode kErrorBusy{170};
+inline constexpr SystemCode kErrorBadExeFormat{193};
+inline constexpr SystemCode kErrorEnvvarNotFound{203};
+inline constexpr SystemCode kErrorFilenameExcedRange{206};
+inline constexpr SystemCode kErrorNoData{232};
+inline constexpr SystemCode kErrorFileInvalid{1006};
+inline constexpr SystemCode kErrorUserMappedFile{1224};
 
 inline constexpr std::uint32_t kFileAttributeReadOnly = 0x1;
 inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;

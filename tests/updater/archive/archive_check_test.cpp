@@ -340,11 +340,11 @@ class HugeClaimReader final : public ArchiveReader {
  public:
   explicit HugeClaimReader(std::string prefix) : prefix_(std::move(prefix)) {}
   std::uint64_t Size() const override { return std::uint64_t{1} << 40; }
-  std::uint32_t Read(std::span<std::uint8_t> buffer) override {
+  SystemCode Read(std::span<std::uint8_t> buffer) override {
     ++reads_;
     if (reads_ > 1 || buffer.size() > prefix_.size()) return kErrorHandleEof;
     std::copy_n(prefix_.begin(), buffer.size(), buffer.begin());
-    return 0;
+    return kErrorSuccess;
   }
 
  private:
@@ -380,7 +380,7 @@ class FailingReader final : public ArchiveReader {
  public:
   FailingReader(std::string_view bytes, int failingRead) : inner_(bytes), failingRead_(failingRead) {}
   std::uint64_t Size() const override { return inner_.Size(); }
-  std::uint32_t Read(std::span<std::uint8_t> buffer) override {
+  SystemCode Read(std::span<std::uint8_t> buffer) override {
     return ++reads_ == failingRead_ ? kErrorCrc : inner_.Read(buffer);
   }
 

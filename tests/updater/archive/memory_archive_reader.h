@@ -16,12 +16,12 @@ class MemoryArchiveReader final : public ArchiveReader {
 
   std::uint64_t Size() const override { return bytes_.size(); }
 
-  std::uint32_t Read(std::span<std::uint8_t> buffer) override {
+  SystemCode Read(std::span<std::uint8_t> buffer) override {
     largestRead_ = std::max(largestRead_, buffer.size());
     if (buffer.size() > bytes_.size() - position_) return kErrorHandleEof;
     std::memcpy(buffer.data(), bytes_.data() + position_, buffer.size());
     position_ += buffer.size();
-    return 0;
+    return kErrorSuccess;
   }
 
   [[nodiscard]] std::size_t Position() const { return position_; }

@@ -14,6 +14,7 @@
 #include "file_queries.h"
 #include "install_folder.h"
 #include "linux_side.h"
+#include "system_code_text.h"
 #include "unique_handle.h"
 #include "windows_log_file_calls.h"
 #include "windows_update_file_calls.h"
@@ -62,16 +63,16 @@ TEST_F(InResources, EveryOpenByNameTakesALinkAsItself) {
   {
     WindowsLogFileCalls log(RecordingCreateFile);
     FileIdentity identity;
-    ASSERT_EQ(log.CreateNew(L"updater.log"), 0u);
+    ASSERT_EQ(log.CreateNew(L"updater.log"), kErrorSuccess);
     log.Close();
-    ASSERT_EQ(log.OpenExisting(L"updater.log"), 0u);
-    ASSERT_EQ(log.QueryIdentityOf(L"app.asar", identity), 0u);
+    ASSERT_EQ(log.OpenExisting(L"updater.log"), kErrorSuccess);
+    ASSERT_EQ(log.QueryIdentityOf(L"app.asar", identity), kErrorSuccess);
   }
   {
     WindowsUpdateFileCalls update(RecordingCreateFile);
     FileIdentity identity;
-    ASSERT_EQ(update.Open(L"app.asar.update"), 0u);
-    ASSERT_EQ(update.QueryIdentityOf(L"app.asar", identity), 0u);
+    ASSERT_EQ(update.Open(L"app.asar.update"), kErrorSuccess);
+    ASSERT_EQ(update.QueryIdentityOf(L"app.asar", identity), kErrorSuccess);
   }
   ASSERT_EQ(g_opens.size(), 5u);
   for (const OpenCall& open : g_opens) {
@@ -94,12 +95,12 @@ TEST_F(InResources, EveryOpenByNameTakesALinkAsItself) {
 TEST_F(InResources, QueriesAskOnlyForAttributes) {
   install.Write(L"app.asar.update", "update");
   WindowsUpdateFileCalls update(RecordingCreateFile);
-  ASSERT_EQ(update.Open(L"app.asar.update"), 0u);
+  ASSERT_EQ(update.Open(L"app.asar.update"), kErrorSuccess);
   g_opens.clear();
   OpenFileFacts facts;
   FileIdentity identity;
-  ASSERT_EQ(update.QueryFacts(L"app.asar.update", facts), 0u);
-  ASSERT_EQ(update.QueryIdentityOf(L"app.asar.update", identity), 0u);
+  ASSERT_EQ(update.QueryFacts(L"app.asar.update", facts), kErrorSuccess);
+  ASSERT_EQ(update.QueryIdentityOf(L"app.asar.update", identity), kErrorSuccess);
   ASSERT_EQ(g_opens.size(), 2u);  // the folder, then the name
   for (const OpenCall& open : g_opens) {
     SCOPED_TRACE(open.name);
@@ -144,9 +145,9 @@ struct Found {
 Found Open(const wchar_t* name) {
   WindowsUpdateFileCalls update;
   Found found;
-  EXPECT_EQ(update.Open(name), 0u) << "cannot open " << fs::path(name).string();
-  EXPECT_EQ(update.QueryFacts(name, found.facts), 0u);
-  EXPECT_EQ(update.QueryIdentityOf(name, found.named), 0u);
+  EXPECT_EQ(update.Open(name), kErrorSuccess) << "cannot open " << fs::path(name).string();
+  EXPECT_EQ(update.QueryFacts(name, found.facts), kErrorSuccess);
+  EXPECT_EQ(update.QueryIdentityOf(name, found.named), kErrorSuccess);
   return found;
 }
 
@@ -208,9 +209,9 @@ TEST(FactsOfAFile, AtTheRootOfADriveIsAtItsName) {
 TEST_F(InResources, ChangeTimeShowsAnyChangeToAHeldFile) {
   install.Write(L"app.asar.update", std::string(4096, 'u'));
   WindowsUpdateFileCalls held;
-  ASSERT_EQ(held.Open(L"app.asar.update"), 0u);
+  ASSERT_EQ(held.Open(L"app.asar.update"), kErrorSuccess);
   OpenFileFacts checked;
-  ASSERT_EQ(held.QueryFacts(L"app.asar.update", checked), 0u);
+  ASSERT_EQ(held.QueryFacts(L"app.asar.update", checked), kErrorSuccess);
   Sleep(20);  // a coarse clock tick of Linux file times
 
   {
@@ -231,7 +232,7 @@ TEST_F(InResources, ChangeTimeShowsAnyChangeToAHeldFile) {
     EXPECT_TRUE(SetFileInformationByHandle(attributesOnly.Get(), FileBasicInfo, &times, sizeof times));
   }
   OpenFileFacts cut;
-  ASSERT_EQ(held.QueryFacts(L"app.asar.update", cut), 0u);
+  ASSERT_EQ(held.QueryFacts(L"app.asar.update", cut), kErrorSuccess);
   EXPECT_EQ(cut.size, checked.size);
   EXPECT_NE(cut.changeTime, checked.changeTime);
 
@@ -239,7 +240,7 @@ TEST_F(InResources, ChangeTimeShowsAnyChangeToAHeldFile) {
   ASSERT_TRUE(
       RunOnLinux(install.Resources(), "printf x | dd of=app.asar.update bs=1 seek=100 conv=notrunc status=none"));
   OpenFileFacts written;
-  ASSERT_EQ(held.QueryFacts(L"app.asar.update", written), 0u);
+  ASSERT_EQ(held.QueryFacts(L"app.asar.update", written), kErrorSuccess);
   EXPECT_EQ(written.size, checked.size);
   EXPECT_NE(written.changeTime, cut.changeTime);
 }
@@ -252,9 +253,9 @@ TEST_F(InResources, RenameGoesToTheWorkingFolder) {
   install.Write(L"app.asar", "old");
   { std::ofstream(elsewhere / L"new.asar", std::ios::binary) << "new"; }
   WindowsUpdateFileCalls update;
-  ASSERT_EQ(update.Open((elsewhere / L"new.asar").wstring()), 0u);
+  ASSERT_EQ(update.Open((elsewhere / L"new.asar").wstring()), kErrorSuccess);
 
-  EXPECT_EQ(update.Rename(L"app.asar"), 0u);
+  EXPECT_EQ(update.Rename(L"app.asar"), kErrorSuccess);
   update.Close();
   EXPECT_EQ(install.Read(L"app.asar"), "new");
   EXPECT_FALSE(fs::exists(elsewhere / L"app.asar"));

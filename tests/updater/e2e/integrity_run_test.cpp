@@ -19,6 +19,7 @@
 #include "outcome_lines.h"
 #include "polling.h"
 #include "process_tree.h"
+#include "system_codes.h"
 #include "unique_handle.h"
 #include "updater_process.h"
 
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
 const std::string kMismatch = InLog(Outcome::IntegrityMismatch);
 const std::wstring kMismatchBox = BoxOf(Outcome::IntegrityMismatch);
-std::string Unreadable(DWORD error) { return InLog(Outcome::LauncherUnreadable, std::to_string(error)); }
+std::string Unreadable(SystemCode error) { return InLog(Outcome::LauncherUnreadable, std::to_string(ValueOf(error))); }
 const std::wstring kUnreadableBox = BoxOf(Outcome::LauncherUnreadable);
 
 fs::path IntegrityFixture(const wchar_t* name) { return fs::path(ModuleFolder()) / L"integrity-fixtures" / name; }
@@ -124,7 +125,7 @@ struct IntegrityRun {
   bool installed;
   // What the launcher decides when it starts on the archive left in place; null: not asked.
   const char* verdict;
-  DWORD unreadable = 0;  // refused as unread, with this code
+  SystemCode unreadable = kErrorSuccess;  // refused as unread, with this code
 };
 
 class IntegrityRunTable : public IntegrityRunTest, public testing::WithParamInterface<IntegrityRun> {};
@@ -136,7 +137,8 @@ TEST_P(IntegrityRunTable, RefusesOnlyAnUpdateTheLauncherWouldNotRun) {
   const SeenRun outcome = Run();
 
   if (run.installed) return ExpectInstalled(outcome, run.verdict);
-  if (run.unreadable != 0) return ExpectRefused(outcome, Unreadable(run.unreadable), kUnreadableBox, run.verdict);
+  if (run.unreadable != kErrorSuccess)
+    return ExpectRefused(outcome, Unreadable(run.unreadable), kUnreadableBox, run.verdict);
   ExpectRefused(outcome, kMismatch, kMismatchBox, run.verdict);
 }
 
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Electron cannot read a record nested that deep, whatever it lists.
         IntegrityRun{"FuseOnRecordNestedTooDeep", L"fuse-on-deep-record-for-update.exe", false, "integrity failed"},
         IntegrityRun{"FuseOnRecordSizeOutsideTheImage", L"fuse-on-record-size-outside.exe", false, nullptr,
-                     ERROR_BAD_EXE_FORMAT}),
+                     kErrorBadExeFormat}),
     testing::PrintToStringParamName());
 
 // A scanner, a backup or a sync tool that shares is no obstacle to the
@@ -202,7 +204,7 @@ TEST_F(IntegrityRunTest, HolderSharingNothingForTheWholeRunRefusesTheUpdate) {
   const SeenRun outcome = Run();
   holder.Reset();
 
-  ExpectRefused(outcome, Unreadable(ERROR_SHARING_VIOLATION), kUnreadableBox, nullptr);
+  ExpectRefused(outcome, Unreadable(kErrorSharingViolation), kUnreadableBox, nullptr);
 }
 
 // Cut from Linux under Proton, or a mapped file of a drive that went away:
@@ -212,7 +214,7 @@ TEST_F(IntegrityRunTest, LauncherCutShortRefusesTheUpdate) {
   const auto size = fs::file_size(install_.Launcher());
   ASSERT_TRUE(RunOnLinux(install_.Root(), "truncate -s " + std::to_string(size / 2) + " ZARVEN_LAUNCHER.exe"));
 
-  ExpectRefused(Run(), Unreadable(ERROR_BAD_EXE_FORMAT), kUnreadableBox, nullptr);
+  ExpectRefused(Run(), Unreadable(kErrorBadExeFormat), kUnreadableBox, nullptr);
 }
 
 }  // namespace

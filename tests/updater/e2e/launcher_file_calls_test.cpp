@@ -13,6 +13,7 @@
 #include "install_folder.h"
 #include "linux_side.h"
 #include "named_case.h"
+#include "system_code_text.h"
 #include "unique_handle.h"
 #include "windows_launcher_file_calls.h"
 
@@ -53,7 +54,7 @@ class LauncherFile : public testing::Test {
 // that holds it and shares is no obstacle; the name is then asked what it leads to.
 TEST_F(LauncherFile, OpenedForReadingSharingEverything) {
   WindowsLauncherFileCalls calls(RecordingCreateFile);
-  ASSERT_EQ(calls.Open(path), 0u);
+  ASSERT_EQ(calls.Open(path), kErrorSuccess);
   ASSERT_FALSE(g_opens.empty());
   EXPECT_EQ(g_opens[0].name, path);
   EXPECT_EQ(g_opens[0].access, static_cast<DWORD>(GENERIC_READ));
@@ -61,7 +62,7 @@ TEST_F(LauncherFile, OpenedForReadingSharingEverything) {
 
   g_opens.clear();
   bool same = false;
-  ASSERT_EQ(calls.IsAt(path, same), 0u);
+  ASSERT_EQ(calls.IsAt(path, same), kErrorSuccess);
   EXPECT_TRUE(same);
   ASSERT_FALSE(g_opens.empty());
   EXPECT_EQ(g_opens.back().name, path) << "the identity before the relaunch is the name's";
@@ -72,17 +73,18 @@ struct HolderCase {
   const char* name;
   DWORD access;
   DWORD share;
-  std::uint32_t open;
+  SystemCode open;
 };
 
 const HolderCase kHolders[] = {
     {"ReadingAndWritingSharingEverything", GENERIC_READ | GENERIC_WRITE,
-     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
-    {"WritingSharingReadingAndWriting", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0},
-    {"DeletingSharingEverything", DELETE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
-    {"ReadingSharingReading", GENERIC_READ, FILE_SHARE_READ, 0},
-    {"ReadingSharingNothing", GENERIC_READ, 0, ERROR_SHARING_VIOLATION},
-    {"ReadingAndWritingSharingWritingOnly", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, ERROR_SHARING_VIOLATION},
+     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, kErrorSuccess},
+    {"WritingSharingReadingAndWriting", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, kErrorSuccess},
+    {"DeletingSharingEverything", DELETE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+     kErrorSuccess},
+    {"ReadingSharingReading", GENERIC_READ, FILE_SHARE_READ, kErrorSuccess},
+    {"ReadingSharingNothing", GENERIC_READ, 0, kErrorSharingViolation},
+    {"ReadingAndWritingSharingWritingOnly", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, kErrorSharingViolation},
 };
 
 class LauncherHeld : public LauncherFile, public testing::WithParamInterface<HolderCase> {};
@@ -94,9 +96,9 @@ TEST_P(LauncherHeld, OpenedUnlessTheHolderSharesNoReading) {
   WindowsLauncherFileCalls calls;
 
   ASSERT_EQ(calls.Open(path), GetParam().open);
-  if (GetParam().open != 0) return;
+  if (GetParam().open != kErrorSuccess) return;
   std::array<std::uint8_t, 16> bytes{};
-  EXPECT_EQ(calls.ReadAt(kExecutable.size() - bytes.size(), bytes), 0u);
+  EXPECT_EQ(calls.ReadAt(kExecutable.size() - bytes.size(), bytes), kErrorSuccess);
   EXPECT_EQ(bytes[0], 'x');
 }
 
@@ -105,33 +107,33 @@ INSTANTIATE_TEST_SUITE_P(Table, LauncherHeld, testing::ValuesIn(kHolders), testi
 // A Linux process ignores Windows sharing: what it cut is a code, never a fault.
 TEST_F(LauncherFile, ReadsPastACutFromLinuxFailWithACode) {
   WindowsLauncherFileCalls calls;
-  ASSERT_EQ(calls.Open(path), 0u);
+  ASSERT_EQ(calls.Open(path), kErrorSuccess);
   std::uint64_t size = 0;
-  ASSERT_EQ(calls.Size(size), 0u);
+  ASSERT_EQ(calls.Size(size), kErrorSuccess);
   ASSERT_EQ(size, kExecutable.size());
   ASSERT_TRUE(RunOnLinux(install.Resources(), "truncate -s 1000 ZARVEN_LAUNCHER.exe"));
 
   std::array<std::uint8_t, 100> bytes{};
-  EXPECT_EQ(calls.ReadAt(900, bytes), 0u);
-  EXPECT_EQ(calls.ReadAt(950, bytes), static_cast<std::uint32_t>(ERROR_HANDLE_EOF));
-  EXPECT_EQ(calls.ReadAt(size - bytes.size(), bytes), static_cast<std::uint32_t>(ERROR_HANDLE_EOF));
+  EXPECT_EQ(calls.ReadAt(900, bytes), kErrorSuccess);
+  EXPECT_EQ(calls.ReadAt(950, bytes), kErrorHandleEof);
+  EXPECT_EQ(calls.ReadAt(size - bytes.size(), bytes), kErrorHandleEof);
 }
 
 // Another build put in its place while it is held: the shell would start that one.
 TEST_F(LauncherFile, NameLeadsElsewhereAfterARenameOverIt) {
   install.Write(L"other build.exe", "y");
   WindowsLauncherFileCalls calls;
-  ASSERT_EQ(calls.Open(path), 0u);
+  ASSERT_EQ(calls.Open(path), kErrorSuccess);
   const std::wstring other = (install.Resources() / L"other build.exe").wstring();
   // A rename over a file still open is refused, as Windows refuses it
   // without the newer rename semantics; a Linux one is not.
   EXPECT_FALSE(MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
   bool same = false;
-  ASSERT_EQ(calls.IsAt(path, same), 0u);
+  ASSERT_EQ(calls.IsAt(path, same), kErrorSuccess);
   EXPECT_TRUE(same);
   ASSERT_TRUE(RunOnLinux(install.Resources(), "mv 'other build.exe' ZARVEN_LAUNCHER.exe"));
 
-  ASSERT_EQ(calls.IsAt(path, same), 0u);
+  ASSERT_EQ(calls.IsAt(path, same), kErrorSuccess);
   EXPECT_FALSE(same);
 }
 

@@ -14,6 +14,7 @@
 
 #include "install_folder.h"
 #include "process_handle.h"
+#include "system_code_text.h"
 #include "unique_handle.h"
 #include "win32_process_calls.h"
 #include "windows_update_file_calls.h"
@@ -28,26 +29,26 @@ using namespace std::chrono_literals;
 struct RefusedFileCall {
   const char* name;
   DWORD access;  // of the held handle; 0: no file held
-  std::uint32_t (*call)(WindowsUpdateFileCalls&, const std::filesystem::path& folder);
-  DWORD expected;
+  SystemCode (*call)(WindowsUpdateFileCalls&, const std::filesystem::path& folder);
+  SystemCode expected;
 };
 
 using Folder = const std::filesystem::path&;
 
 const RefusedFileCall kRefusedFileCalls[] = {
-    {"Flush", GENERIC_READ, [](WindowsUpdateFileCalls& calls, Folder) { return calls.Flush(); }, ERROR_ACCESS_DENIED},
+    {"Flush", GENERIC_READ, [](WindowsUpdateFileCalls& calls, Folder) { return calls.Flush(); }, kErrorAccessDenied},
     // Wine renames through a handle without the right to delete.
     {"Rename", 0, [](WindowsUpdateFileCalls& calls, Folder folder) { return calls.Rename(folder / L"renamed"); },
-     ERROR_INVALID_HANDLE},
-    {"Delete", GENERIC_READ, [](WindowsUpdateFileCalls& calls, Folder) { return calls.Delete(); }, ERROR_ACCESS_DENIED},
+     kErrorInvalidHandle},
+    {"Delete", GENERIC_READ, [](WindowsUpdateFileCalls& calls, Folder) { return calls.Delete(); }, kErrorAccessDenied},
     {"SetOpenFileAttributes", 0,
      [](WindowsUpdateFileCalls& calls, Folder) { return calls.SetOpenFileAttributes(FILE_ATTRIBUTE_NORMAL); },
-     ERROR_INVALID_HANDLE},
+     kErrorInvalidHandle},
     {"SetAttributes", 0,
      [](WindowsUpdateFileCalls& calls, Folder folder) {
        return calls.SetAttributes(folder / L"missing", FILE_ATTRIBUTE_NORMAL);
      },
-     ERROR_FILE_NOT_FOUND},
+     kErrorFileNotFound},
 };
 
 TEST(UpdateFileCalls, RefusedCallsGiveTheSystemsCode) {
@@ -62,7 +63,7 @@ TEST(UpdateFileCalls, RefusedCallsGiveTheSystemsCode) {
       ASSERT_TRUE(held);
     }
     WindowsUpdateFileCalls calls(std::move(held));
-    EXPECT_EQ(row.call(calls, install.Resources()), static_cast<std::uint32_t>(row.expected));
+    EXPECT_EQ(row.call(calls, install.Resources()), row.expected);
   }
   EXPECT_EQ(install.Read(L"app.asar.update"), "update");
 }
@@ -73,10 +74,10 @@ TEST(UpdateFileCalls, ReadPastTheEndGivesEndOfFile) {
   struct Row {
     std::size_t fileSize;
     std::size_t bufferSize;
-    DWORD expected;
+    SystemCode expected;
   };
   const InstallFolder install;
-  for (const Row& row : {Row{6, 6, 0}, Row{6, 7, ERROR_HANDLE_EOF}, Row{0, 1, ERROR_HANDLE_EOF}}) {
+  for (const Row& row : {Row{6, 6, kErrorSuccess}, Row{6, 7, kErrorHandleEof}, Row{0, 1, kErrorHandleEof}}) {
     SCOPED_TRACE(testing::Message() << row.fileSize << " bytes read into " << row.bufferSize);
     const std::string content(row.fileSize, 'u');
     install.Write(L"app.asar.update", content);
@@ -85,7 +86,7 @@ TEST(UpdateFileCalls, ReadPastTheEndGivesEndOfFile) {
     ASSERT_TRUE(file);
     WindowsUpdateFileCalls calls(std::move(file));
     std::vector<std::uint8_t> buffer(row.bufferSize, 0);
-    EXPECT_EQ(calls.Read(buffer), static_cast<std::uint32_t>(row.expected));
+    EXPECT_EQ(calls.Read(buffer), row.expected);
     EXPECT_TRUE(std::equal(content.begin(), content.end(), buffer.begin()));
   }
 }
@@ -100,8 +101,7 @@ TEST(ProcessCalls, TerminateWithoutTheRightIsRefusedWithTheSystemsCode) {
   ASSERT_TRUE(limited);
   Win32ProcessCalls calls;
 
-  EXPECT_EQ(calls.Terminate(reinterpret_cast<ProcessHandle>(limited.Get()), 1),
-            static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(calls.Terminate(reinterpret_cast<ProcessHandle>(limited.Get()), 1), kErrorAccessDenied);
   EXPECT_TRUE(helper.IsRunning());
 }
 
@@ -112,7 +112,7 @@ TEST(ProcessCalls, TerminateWithoutTheRightIsRefusedWithTheSystemsCode) {
 TEST(ProcessCalls, OpensAskForTheLimitedQueryRight) {
   struct Row {
     const char* name;
-    CallResult<ProcessHandle> (Win32ProcessCalls::*open)(std::uint32_t);
+    SystemCode (Win32ProcessCalls::*open)(std::uint32_t, ProcessHandle&);
     ACCESS_MASK expected;
   };
   Win32ProcessCalls calls;
@@ -120,9 +120,9 @@ TEST(ProcessCalls, OpensAskForTheLimitedQueryRight) {
        {Row{"OpenToQuery", &Win32ProcessCalls::OpenToQuery, PROCESS_QUERY_LIMITED_INFORMATION},
         Row{"Open", &Win32ProcessCalls::Open, PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION}}) {
     SCOPED_TRACE(row.name);
-    const CallResult<ProcessHandle> opened = (calls.*row.open)(GetCurrentProcessId());
-    ASSERT_TRUE(opened.value) << "error " << opened.error;
-    const UniqueProcessHandle process(reinterpret_cast<HANDLE>(*opened.value));
+    ProcessHandle opened = 0;
+    ASSERT_EQ((calls.*row.open)(GetCurrentProcessId(), opened), kErrorSuccess);
+    const UniqueProcessHandle process(reinterpret_cast<HANDLE>(opened));
     // Wine, as Windows, grants the limited right with the full one: only the
     // handle's rights tell which was asked for.
     PUBLIC_OBJECT_BASIC_INFORMATION granted{};

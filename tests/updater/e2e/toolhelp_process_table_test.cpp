@@ -12,6 +12,7 @@
 #include "install_folder.h"
 #include "process_handle.h"
 #include "process_snapshot.h"
+#include "system_code_text.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(ListedProcess, HeldIsEndedWithExitCodeOneWhateverItsListedCreationTime) {
   ASSERT_EQ(table_.Terminate(anHourOff).result, TerminationResult::Terminated);
   const AwaitOutcome awaited = table_.AwaitTerminated();
   EXPECT_EQ(awaited.stillExiting, 0u);
-  EXPECT_EQ(awaited.error, 0u);
+  EXPECT_EQ(awaited.error, kErrorSuccess);
   EXPECT_EQ(process_.WaitForExit(0ms), 1u);
 }
 
@@ -70,7 +71,7 @@ TEST_F(ListedProcess, NotInTheSnapshotIsLeftRunning) {
     notHeld.processId = id;
     const TerminationOutcome outcome = table_.Terminate(notHeld);
     EXPECT_EQ(outcome.result, TerminationResult::NotTheSame) << id;
-    EXPECT_EQ(outcome.error, 0u) << id;
+    EXPECT_EQ(outcome.error, kErrorSuccess) << id;
   }
   EXPECT_TRUE(later.IsRunning());
   EXPECT_TRUE(process_.IsRunning());

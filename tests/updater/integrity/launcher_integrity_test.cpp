@@ -189,11 +189,11 @@ INSTANTIATE_TEST_SUITE_P(Table, LauncherFile, testing::ValuesIn(kFiles), testing
 
 // Only a holder, or a file put in place during the read, is worth another attempt.
 TEST(LauncherFile, AttemptedAgainOnlyWhenHeldOrReplaced) {
-  for (const std::uint32_t error : {32u, 33u, 1006u}) {
-    EXPECT_TRUE(HeldOrReplaced({.error = error})) << error;
+  for (const SystemCode error : {kErrorSharingViolation, kErrorLockViolation, kErrorFileInvalid}) {
+    EXPECT_TRUE(HeldOrReplaced({.error = error})) << ValueOf(error);
   }
-  for (const std::uint32_t error : {0u, 5u, 38u, 193u}) {
-    EXPECT_FALSE(HeldOrReplaced({.error = error})) << error;
+  for (const SystemCode error : {kErrorSuccess, kErrorAccessDenied, kErrorHandleEof, kErrorBadExeFormat}) {
+    EXPECT_FALSE(HeldOrReplaced({.error = error})) << ValueOf(error);
   }
 }
 

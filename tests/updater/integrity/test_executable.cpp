@@ -103,25 +103,25 @@ Built Build(const Executable& executable) {
   return {.bytes = bytes + executable.appended, .imageEnd = imageEnd, .dataAt = dataAt};
 }
 
-std::uint32_t MemoryFile::Open(const std::wstring& path) {
+SystemCode MemoryFile::Open(const std::wstring& path) {
   opened.push_back(path);
   return openError;
 }
 
-std::uint32_t MemoryFile::Size(std::uint64_t& size) {
+SystemCode MemoryFile::Size(std::uint64_t& size) {
   size = bytes_.size();
-  return 0;
+  return kErrorSuccess;
 }
 
-std::uint32_t MemoryFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+SystemCode MemoryFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
   furthestRead = std::max(furthestRead, offset + bytes.size());
   const std::uint64_t end = std::min<std::uint64_t>(cutAt.value_or(bytes_.size()), bytes_.size());
   if (offset > end || bytes.size() > end - offset) return kErrorHandleEof;
   std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), bytes.size(), bytes.begin());
-  return 0;
+  return kErrorSuccess;
 }
 
-std::uint32_t MemoryFile::IsAt(const std::wstring&, bool& same) {
+SystemCode MemoryFile::IsAt(const std::wstring&, bool& same) {
   same = !replaced;
   return isAtError;
 }

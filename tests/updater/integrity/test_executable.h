@@ -51,17 +51,17 @@ class MemoryFile final : public LauncherFileCalls {
  public:
   explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
 
-  std::uint32_t openError = 0;
-  std::uint32_t isAtError = 0;
+  SystemCode openError = kErrorSuccess;
+  SystemCode isAtError = kErrorSuccess;
   bool replaced = false;
   std::optional<std::uint64_t> cutAt;
   std::vector<std::wstring> opened;
   std::uint64_t furthestRead = 0;  // the end of the furthest read
 
-  std::uint32_t Open(const std::wstring& path) override;
-  std::uint32_t Size(std::uint64_t& size) override;
-  std::uint32_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
-  std::uint32_t IsAt(const std::wstring& path, bool& same) override;
+  SystemCode Open(const std::wstring& path) override;
+  SystemCode Size(std::uint64_t& size) override;
+  SystemCode ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+  SystemCode IsAt(const std::wstring& path, bool& same) override;
 
  private:
   std::string bytes_;

@@ -26,55 +26,55 @@ const std::map<std::wstring, FileIdentity> kOtherFiles = {
 class RecordingLogFileCalls final : public LogFileCalls {
  public:
   struct Script {
-    std::uint32_t openExisting = 0;
-    std::uint32_t createNew = 0;
-    std::uint32_t facts = 0;
+    SystemCode openExisting = kErrorSuccess;
+    SystemCode createNew = kErrorSuccess;
+    SystemCode facts = kErrorSuccess;
     OpenFileFacts found{.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(9), .atItsName = true};
     // What a file created anew is found to be.
     OpenFileFacts created{.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(10), .atItsName = true};
-    std::uint32_t remove = 0;
-    std::uint32_t truncate = 0;
+    SystemCode remove = kErrorSuccess;
+    SystemCode truncate = kErrorSuccess;
   };
 
   explicit RecordingLogFileCalls(Script script) : script_(script) {}
 
   Calls calls;
 
-  std::uint32_t OpenExisting(const std::wstring& name) override {
+  SystemCode OpenExisting(const std::wstring& name) override {
     Record("open existing " + Narrow(name));
     created_ = false;
     return script_.openExisting;
   }
-  std::uint32_t CreateNew(const std::wstring& name) override {
+  SystemCode CreateNew(const std::wstring& name) override {
     Record("create new " + Narrow(name));
     created_ = true;
     return script_.createNew;
   }
   // The others are checked only while a file of one name is open.
-  std::uint32_t QueryIdentityOf(const std::wstring& name, FileIdentity& identity) override {
+  SystemCode QueryIdentityOf(const std::wstring& name, FileIdentity& identity) override {
     Record("query identity of " + Narrow(name));
     const auto found = kOtherFiles.find(name);
     if (found == kOtherFiles.end()) return kErrorFileNotFound;
     identity = found->second;
-    return 0;
+    return kErrorSuccess;
   }
-  std::uint32_t QueryFacts(const std::wstring& name, OpenFileFacts& facts) override {
+  SystemCode QueryFacts(const std::wstring& name, OpenFileFacts& facts) override {
     Record("query facts " + Narrow(name));
-    if (script_.facts != 0) return script_.facts;
+    if (script_.facts != kErrorSuccess) return script_.facts;
     facts = created_ ? script_.created : script_.found;
-    return 0;
+    return kErrorSuccess;
   }
-  std::uint32_t Delete() override {
+  SystemCode Delete() override {
     Record("delete");
     return script_.remove;
   }
-  std::uint32_t Truncate() override {
+  SystemCode Truncate() override {
     Record("truncate");
     return script_.truncate;
   }
-  std::uint32_t Write(std::string_view bytes) override {
+  SystemCode Write(std::string_view bytes) override {
     Record("write " + std::string(bytes));
-    return 0;
+    return kErrorSuccess;
   }
   void Close() override { Record("close"); }
 

@@ -7,20 +7,32 @@
 #include <vector>
 
 #include "named_case.h"
-#include "system_codes.h"
+#include "system_code_text.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 using test_support::PrintTo;
 
+// A question the system answers, or the code it gives instead.
+struct Answer {
+  bool value = false;
+  SystemCode error = kErrorSuccess;
+};
+
 struct Answers {
   bool copyMark = false;
-  JobAnswer inJob = {.value = false};
-  std::optional<std::uint32_t> startRefused;
+  Answer inJob;
+  SystemCode startRefused = kErrorSuccess;
   std::uint32_t copyStatus = 0;
-  JobAnswer endsWithLauncher = {.value = false};
+  Answer endsWithLauncher;
 };
+
+// The answer is set only when the call succeeds, as the real calls do.
+SystemCode Give(const Answer& answer, bool& value) {
+  if (answer.error == kErrorSuccess) value = answer.value;
+  return answer.error;
+}
 
 class RecordingStartCalls final : public StartCalls {
  public:
@@ -31,11 +43,11 @@ class RecordingStartCalls final : public StartCalls {
     calls.emplace_back("take copy mark");
     return answers_.copyMark;
   }
-  JobAnswer InJob() override {
+  SystemCode InJob(bool& inJob) override {
     calls.emplace_back("in job");
-    return answers_.inJob;
+    return Give(answers_.inJob, inJob);
   }
-  std::optional<std::uint32_t> StartCopyOutsideJob() override {
+  SystemCode StartCopyOutsideJob() override {
     calls.emplace_back("start copy");
     return answers_.startRefused;
   }
@@ -43,9 +55,9 @@ class RecordingStartCalls final : public StartCalls {
     calls.emplace_back("wait for copy");
     return answers_.copyStatus;
   }
-  JobAnswer JobEndsWithLauncher() override {
+  SystemCode JobEndsWithLauncher(bool& endsWithLauncher) override {
     calls.emplace_back("read job limits");
-    return answers_.endsWithLauncher;
+    return Give(answers_.endsWithLauncher, endsWithLauncher);
   }
 
  private:
@@ -57,16 +69,16 @@ struct JobCase {
   Answers answers;
   Calls calls;
   JobStart start;
-  std::uint32_t error = 0;
+  SystemCode error = kErrorSuccess;
   std::uint32_t copyStatus = 0;
 };
 
 const Calls kAsked = {"take copy mark", "in job"};
 const Calls kRestarted = {"take copy mark", "in job", "start copy", "wait for copy"};
 const Calls kRefusedThenLimitsRead = {"take copy mark", "in job", "start copy", "read job limits"};
-constexpr JobAnswer kInJob = {.value = true};
-constexpr JobAnswer kKillOnClose = {.value = true};
-constexpr JobAnswer kLimitsUnreadable = {.error = 50};
+constexpr Answer kInJob = {.value = true};
+constexpr Answer kKillOnClose = {.value = true};
+constexpr Answer kLimitsUnreadable = {.error = kErrorInvalidParameter};
 
 const JobCase kCases[] = {
     {.name = "NotInAJob", .answers = {}, .calls = kAsked, .start = JobStart::NotInJob},
@@ -103,15 +115,15 @@ const JobCase kCases[] = {
      .error = kErrorAccessDenied},
     // A restart that failed for another reason says nothing about the job.
     {.name = "RestartFailedForAnotherReason",
-     .answers = {.inJob = kInJob, .startRefused = 8, .endsWithLauncher = kKillOnClose},
+     .answers = {.inJob = kInJob, .startRefused = kErrorNotEnoughMemory, .endsWithLauncher = kKillOnClose},
      .calls = {"take copy mark", "in job", "start copy"},
      .start = JobStart::StayedInJob,
-     .error = 8},
+     .error = kErrorNotEnoughMemory},
     {.name = "MembershipUnknown",
-     .answers = {.inJob = {.error = 6}},
+     .answers = {.inJob = {.error = kErrorInvalidHandle}},
      .calls = kAsked,
      .start = JobStart::MembershipUnknown,
-     .error = 6},
+     .error = kErrorInvalidHandle},
     // Never a second restart, whatever job the copy is in.
     {.name = "CopyOutOfTheJob", .answers = {.copyMark = true}, .calls = kAsked, .start = JobStart::Copy},
     {.name = "CopyStillInAJob",
@@ -119,7 +131,7 @@ const JobCase kCases[] = {
      .calls = kAsked,
      .start = JobStart::CopyStillInJob},
     {.name = "CopyThatCannotTellItsJob",
-     .answers = {.copyMark = true, .inJob = {.error = 6}},
+     .answers = {.copyMark = true, .inJob = {.error = kErrorInvalidHandle}},
      .calls = kAsked,
      .start = JobStart::Copy},
 };

@@ -4,7 +4,7 @@
 
 #include "scripted_process_table.h"
 #include "stop_flag.h"
-#include "system_codes.h"
+#include "system_code_text.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST_F(ProcessTerminationTest, ReportsEachProcessItCouldNotEndOnceWithItsCode) {
 // What refused it last is what still holds it: an access denied at first
 // may turn into another code once the process is exiting, say.
 TEST_F(ProcessTerminationTest, ProcessRefusedTwiceIsReportedOnceWithItsLastCode) {
-  constexpr std::uint32_t kGeneralFailure = 31;
+  constexpr SystemCode kGeneralFailure{31};
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(100, kShell, kLauncher);
   table.refusing = {{100, kErrorAccessDenied}};

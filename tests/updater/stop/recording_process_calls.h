@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "process_calls.h"
-#include "system_codes.h"
+#include "system_code_text.h"
 
 // The system's process calls as a test scripts them: processes with the
 // answers each gives, and a clock that moves only while a call waits or
@@ -22,11 +22,11 @@ class RecordingProcessCalls final : public ProcessCalls {
     std::uint32_t parentId = 0;
     const wchar_t* imageName = L"helper.exe";  // empty: still being created
     std::uint64_t created = 0;
-    std::uint32_t holdError = 0;       // OpenToQuery fails with it
-    std::uint32_t openError = 0;       // Open fails with it
-    std::uint32_t timeError = 0;       // CreationTime fails with it
-    std::uint32_t terminateError = 0;  // Terminate is refused with it
-    std::uint32_t waitError = 0;       // every wait for it fails with it
+    SystemCode holdError = kErrorSuccess;       // OpenToQuery fails with it
+    SystemCode openError = kErrorSuccess;       // Open fails with it
+    SystemCode timeError = kErrorSuccess;       // CreationTime fails with it
+    SystemCode terminateError = kErrorSuccess;  // Terminate is refused with it
+    SystemCode waitError = kErrorSuccess;       // every wait for it fails with it
     // When it is gone; kNever: it runs. Terminate sets it `exitTakes` later.
     std::chrono::milliseconds goneAt = kNever;
     std::chrono::milliseconds exitTakes{0};
@@ -44,49 +44,47 @@ class RecordingProcessCalls final : public ProcessCalls {
 
   [[nodiscard]] std::size_t OpenHandles() const { return open_.size(); }
 
-  std::optional<std::vector<ProcessEntry>> ListProcesses() override {
+  SystemCode ListProcesses(std::vector<ProcessEntry>& entries) override {
     calls.push_back("list");
-    std::vector<ProcessEntry> entries;
+    entries.clear();
     for (const Process& p : processes) {
       if (p.goneAt > now) entries.push_back({p.id, p.parentId, p.imageName, std::nullopt});
     }
     if (afterList) afterList(++lists_);
-    return entries;
+    return kErrorSuccess;
   }
 
-  CallResult<ProcessHandle> OpenToQuery(std::uint32_t processId) override {
-    return OpenWith("hold", processId, &Process::holdError);
+  SystemCode OpenToQuery(std::uint32_t processId, ProcessHandle& process) override {
+    return OpenWith("hold", processId, &Process::holdError, process);
   }
 
-  CallResult<ProcessHandle> Open(std::uint32_t processId) override {
-    return OpenWith("open", processId, &Process::openError);
+  SystemCode Open(std::uint32_t processId, ProcessHandle& process) override {
+    return OpenWith("open", processId, &Process::openError, process);
   }
 
-  CallResult<std::uint64_t> CreationTime(ProcessHandle process) override {
+  SystemCode CreationTime(ProcessHandle process, std::uint64_t& created) override {
     Process& p = Opened(process);
     Record("time", p.id);
-    if (p.timeError != 0) return {std::nullopt, p.timeError};
-    return {p.created};
+    if (p.timeError != kErrorSuccess) return p.timeError;
+    created = p.created;
+    return kErrorSuccess;
   }
 
-  std::optional<std::uint32_t> Terminate(ProcessHandle process, std::uint32_t exitCode) override {
+  SystemCode Terminate(ProcessHandle process, std::uint32_t exitCode) override {
     Process& p = Opened(process);
     Record("terminate", p.id, " with " + std::to_string(exitCode));
-    if (p.terminateError != 0) return p.terminateError;
+    if (p.terminateError != kErrorSuccess) return p.terminateError;
     if (p.goneAt > now) p.goneAt = p.exitTakes == kNever ? kNever : now + p.exitTakes;
-    return std::nullopt;
+    return kErrorSuccess;
   }
 
-  WaitResult Wait(ProcessHandle process, std::chrono::milliseconds timeout) override {
+  SystemCode Wait(ProcessHandle process, std::chrono::milliseconds timeout, bool& gone) override {
     Process& p = Opened(process);
     Record("wait", p.id, " for " + std::to_string(timeout.count()) + " ms");
-    if (p.waitError != 0) return {WaitEnd::Failed, p.waitError};
-    if (p.goneAt != kNever && p.goneAt <= now + timeout) {
-      now = std::max(now, p.goneAt);
-      return {WaitEnd::Gone};
-    }
-    now += timeout;
-    return {WaitEnd::TimedOut};
+    if (p.waitError != kErrorSuccess) return p.waitError;
+    gone = p.goneAt != kNever && p.goneAt <= now + timeout;
+    now = gone ? std::max(now, p.goneAt) : now + timeout;
+    return kErrorSuccess;
   }
 
   void Close(ProcessHandle process) override {
@@ -118,13 +116,14 @@ class RecordingProcessCalls final : public ProcessCalls {
   }
 
   // Like Windows, it opens an ended process only while a handle holds it.
-  CallResult<ProcessHandle> OpenWith(const char* call, std::uint32_t processId, std::uint32_t Process::*error) {
+  SystemCode OpenWith(const char* call, std::uint32_t processId, SystemCode Process::*error, ProcessHandle& process) {
     Record(call, processId);
     Process* found = Find(processId);
-    if (!found) return {std::nullopt, kErrorInvalidParameter};  // what OpenProcess sets for an identifier nobody has
-    if (found->*error != 0) return {std::nullopt, found->*error};
+    if (!found) return kErrorInvalidParameter;  // what OpenProcess sets for an identifier nobody has
+    if (found->*error != kErrorSuccess) return found->*error;
     open_[++lastHandle_] = Index(*found);
-    return {lastHandle_};
+    process = lastHandle_;
+    return kErrorSuccess;
   }
 
   // Only open handles reach the calls that take one.

@@ -26,9 +26,9 @@ class ScriptedProcessTable final : public ProcessTable {
   std::vector<std::uint32_t> spared{1};
   bool snapshotsFail = false;
   // Processes that stay however often they are ended, and the code each refusal gives.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> refusing;
+  std::vector<std::pair<std::uint32_t, SystemCode>> refusing;
   // What every wait answers as the code of a wait that failed.
-  std::uint32_t waitError = 0;
+  SystemCode waitError = kErrorSuccess;
 
   std::vector<std::uint32_t> terminated;
   std::vector<std::uint32_t> held;  // ended processes the walk still holds open

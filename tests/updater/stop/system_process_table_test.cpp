@@ -8,7 +8,7 @@
 
 #include "process_termination.h"
 #include "recording_process_calls.h"
-#include "system_codes.h"
+#include "system_code_text.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
     Process process;
     std::optional<std::uint64_t> listedCreated;
     TerminationResult result;
-    std::uint32_t error = 0;
+    SystemCode error = kErrorSuccess;
     Lines calls;
     Lines closedAtRelease;
     bool startedAfterTheFirstListing = false;
@@ -189,7 +189,7 @@ TEST(SystemProcessTable, ReadsNoCreationTimeOfAProcessStillBeingCreated) {
 TEST(SystemProcessTable, AwaitsTheTerminatedProcessesForTwoSecondsInAll) {
   struct Wait {
     std::size_t stillExiting = 0;
-    std::uint32_t error = 0;
+    SystemCode error = kErrorSuccess;
     Lines calls;
   };
   struct Case {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "archive_fixtures.h"
-#include "system_codes.h"
+#include "system_code_text.h"
 #include "transcript_text.h"
 
 namespace {
@@ -44,93 +44,93 @@ OpenFileFacts Found(std::uint64_t size = kArchive.size()) {
 class RecordingFileCalls final : public UpdateFileCalls {
  public:
   struct Script {
-    std::vector<std::uint32_t> opens = {0};
-    std::uint32_t attributesError = 0;
+    std::vector<SystemCode> opens = {kErrorSuccess};
+    SystemCode attributesError = kErrorSuccess;
     std::uint32_t attributes = kFileAttributeArchive;
     std::uint32_t targetAttributes = kFileAttributeArchive;
-    std::vector<std::uint32_t> setAttributes = {0};
-    std::uint32_t factsError = 0;
+    std::vector<SystemCode> setAttributes = {kErrorSuccess};
+    SystemCode factsError = kErrorSuccess;
     std::optional<OpenFileFacts> found;  // Found() for `data` when not set
     // What every query after the first answers, as when the file was changed meanwhile.
     std::optional<OpenFileFacts> laterFacts;
-    std::uint32_t laterFactsError = 0;
+    SystemCode laterFactsError = kErrorSuccess;
     // The names' files, or the error of their query.
     std::map<std::wstring, FileIdentity> named = {{L"app.asar.update", kUpdate}, {L"app.asar", kOldArchive}};
-    std::map<std::wstring, std::uint32_t> namedErrors;
+    std::map<std::wstring, SystemCode> namedErrors;
     std::string data = kArchive;
-    std::uint32_t readError = 0;  // from the first read on
-    std::vector<std::uint32_t> flushes = {0};
-    std::vector<std::uint32_t> renames = {0};
+    SystemCode readError = kErrorSuccess;  // from the first read on
+    std::vector<SystemCode> flushes = {kErrorSuccess};
+    std::vector<SystemCode> renames = {kErrorSuccess};
     // What the target's name leads to after a rename that succeeded.
     std::optional<FileIdentity> renamedTo;
-    std::uint32_t deleteError = 0;
+    SystemCode deleteError = kErrorSuccess;
   };
 
   explicit RecordingFileCalls(Script script) : script_(std::move(script)) {}
 
   Calls calls;
 
-  std::uint32_t Open(const std::wstring& path) override {
+  SystemCode Open(const std::wstring& path) override {
     Record(L"open " + path);
     position_ = 0;
     return Next(script_.opens, L"open");
   }
   // Windows answers all bits set when it cannot tell.
-  std::uint32_t QueryAttributes(const std::wstring& path, std::uint32_t& attributes) override {
+  SystemCode QueryAttributes(const std::wstring& path, std::uint32_t& attributes) override {
     Record(L"query attributes " + path);
     const bool target = path == L"app.asar";
-    const std::uint32_t error = target ? 0 : script_.attributesError;
-    attributes = error != 0 ? 0xFFFFFFFF : target ? script_.targetAttributes : script_.attributes;
+    const SystemCode error = target ? kErrorSuccess : script_.attributesError;
+    attributes = error != kErrorSuccess ? 0xFFFFFFFF : target ? script_.targetAttributes : script_.attributes;
     return error;
   }
-  std::uint32_t SetAttributes(const std::wstring& path, std::uint32_t attributes) override {
+  SystemCode SetAttributes(const std::wstring& path, std::uint32_t attributes) override {
     Record(L"set attributes " + path + L" " + std::to_wstring(attributes));
     return Next(script_.setAttributes, L"set attributes");
   }
-  std::uint32_t QueryIdentityOf(const std::wstring& path, FileIdentity& identity) override {
+  SystemCode QueryIdentityOf(const std::wstring& path, FileIdentity& identity) override {
     Record(L"query identity of " + path);
     if (const auto error = script_.namedErrors.find(path); error != script_.namedErrors.end()) return error->second;
     const auto found = script_.named.find(path);
     if (found == script_.named.end()) return kErrorFileNotFound;
     identity = found->second;
-    return 0;
+    return kErrorSuccess;
   }
-  std::uint32_t QueryFacts(const std::wstring& path, OpenFileFacts& facts) override {
+  SystemCode QueryFacts(const std::wstring& path, OpenFileFacts& facts) override {
     Record(L"query facts " + path);
     if (factsQueries_++ == 0) {
-      if (script_.factsError == 0) facts = script_.found.value_or(Found(script_.data.size()));
+      if (script_.factsError == kErrorSuccess) facts = script_.found.value_or(Found(script_.data.size()));
       return script_.factsError;
     }
-    if (script_.laterFactsError == 0)
+    if (script_.laterFactsError == kErrorSuccess)
       facts = script_.laterFacts.value_or(script_.found.value_or(Found(script_.data.size())));
     return script_.laterFactsError;
   }
-  std::uint32_t SetOpenFileAttributes(std::uint32_t attributes) override {
+  SystemCode SetOpenFileAttributes(std::uint32_t attributes) override {
     Record(L"set open file attributes " + std::to_wstring(attributes));
     return Next(script_.setAttributes, L"set attributes");
   }
-  std::uint32_t Read(std::span<std::uint8_t> buffer) override {
+  SystemCode Read(std::span<std::uint8_t> buffer) override {
     if (calls.empty() || calls.back() != L"read") Record(L"read");
-    if (script_.readError != 0) return script_.readError;
-    if (buffer.size() > script_.data.size() - position_) return 38;  // ERROR_HANDLE_EOF
+    if (script_.readError != kErrorSuccess) return script_.readError;
+    if (buffer.size() > script_.data.size() - position_) return kErrorHandleEof;
     std::memcpy(buffer.data(), script_.data.data() + position_, buffer.size());
     position_ += buffer.size();
-    return 0;
+    return kErrorSuccess;
   }
-  std::uint32_t Flush() override {
+  SystemCode Flush() override {
     Record(L"flush");
     return Next(script_.flushes, L"flush");
   }
-  std::uint32_t Rename(const std::wstring& path) override {
+  SystemCode Rename(const std::wstring& path) override {
     Record(L"rename to " + path);
-    const std::uint32_t error = Next(script_.renames, L"rename");
-    if (error == 0) {
+    const SystemCode error = Next(script_.renames, L"rename");
+    if (error == kErrorSuccess) {
       script_.named[path] = script_.renamedTo.value_or(script_.named[L"app.asar.update"]);
       script_.named.erase(L"app.asar.update");
     }
     return error;
   }
-  std::uint32_t Delete() override {
+  SystemCode Delete() override {
     Record(L"delete");
     return script_.deleteError;
   }
@@ -138,7 +138,7 @@ class RecordingFileCalls final : public UpdateFileCalls {
 
  private:
   void Record(std::wstring call) { calls.push_back(std::move(call)); }
-  std::uint32_t Next(const std::vector<std::uint32_t>& answers, const std::wstring& call) {
+  SystemCode Next(const std::vector<SystemCode>& answers, const std::wstring& call) {
     const std::size_t turn = turns_[call]++;
     return answers[std::min(turn, answers.size() - 1)];
   }
@@ -152,7 +152,7 @@ class RecordingFileCalls final : public UpdateFileCalls {
 constexpr UpdateFileStatus kUsable{};
 constexpr UpdateFileStatus kUnusable{.state = UpdateFileState::Unusable};
 constexpr UpdateFileStatus kLink{.state = UpdateFileState::Link};
-UpdateFileStatus Unreadable(std::uint32_t error) { return {.state = UpdateFileState::Unreadable, .error = error}; }
+UpdateFileStatus Unreadable(SystemCode error) { return {.state = UpdateFileState::Unreadable, .error = error}; }
 
 const std::wstring kOpen = L"open app.asar.update";
 const std::wstring kQueryAttributes = L"query attributes app.asar.update";
@@ -208,11 +208,11 @@ TEST(UpdateFile, OpenOutcomes) {
        {kOpen, kQueryFacts, L"close"}},
       // The read-only mark is cleared, keeping the file's other attributes.
       {"marked read-only",
-       {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly | kFileAttributeArchive},
+       {.opens = {kErrorAccessDenied, kErrorSuccess}, .attributes = kFileAttributeReadOnly | kFileAttributeArchive},
        kUsable,
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 32", kOpen, kQueryFacts}},
       {"marked read-only and nothing else",
-       {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly},
+       {.opens = {kErrorAccessDenied, kErrorSuccess}, .attributes = kFileAttributeReadOnly},
        kUsable,
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, kQueryFacts}},
       {"read-only mark that cannot be cleared",
@@ -227,17 +227,19 @@ TEST(UpdateFile, OpenOutcomes) {
       {"read-only, then held, and the mark not given back",
        {.opens = {kErrorAccessDenied, kErrorSharingViolation},
         .attributes = kFileAttributeReadOnly,
-        .setAttributes = {0, kErrorAccessDenied}},
+        .setAttributes = {kErrorSuccess, kErrorAccessDenied}},
        Unreadable(kErrorSharingViolation),
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 128", kOpen, L"set attributes app.asar.update 1"},
        {.update = kErrorAccessDenied}},
       // Refused at once: it gets its mark back before it is let go.
       {"read-only and empty",
-       {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly | kFileAttributeArchive, .data = ""},
+       {.opens = {kErrorAccessDenied, kErrorSuccess},
+        .attributes = kFileAttributeReadOnly | kFileAttributeArchive,
+        .data = ""},
        kUnusable,
        {kOpen, kQueryAttributes, L"set attributes app.asar.update 32", kOpen, kQueryFacts,
         L"set open file attributes 33", L"close"}},
-      {"facts unknown", {.factsError = 1117}, Unreadable(1117), {kOpen, kQueryFacts, L"close"}},
+      {"facts unknown", {.factsError = kErrorCrc}, Unreadable(kErrorCrc), {kOpen, kQueryFacts, L"close"}},
       {"empty file", {.data = ""}, kUnusable, {kOpen, kQueryFacts, L"close"}},
   };
   for (const OpenCase& c : cases) {
@@ -262,7 +264,7 @@ TEST(UpdateFile, CheckReadsTheOpenFile) {
       {"whole archive", {.data = kArchive}, kUsable},
       {"cut short", {.data = kArchive.substr(0, kArchive.size() - 1)}, kUnusable},
       {"not an archive", {.data = "<html>error</html>"}, kUnusable},
-      {"read error", {.readError = 23}, Unreadable(23)},
+      {"read error", {.readError = kErrorCrc}, Unreadable(kErrorCrc)},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,7 +299,7 @@ struct MoveCase {
 };
 
 constexpr MoveOutcome kMoved{};
-constexpr MoveOutcome Failed(std::string_view call, std::uint32_t error) { return {MoveEnd::Failed, error, call}; }
+constexpr MoveOutcome Failed(std::string_view call, SystemCode error) { return {MoveEnd::Failed, error, call}; }
 
 // Flushed, then found unchanged and still under its name, and app.asar another file.
 const Calls kVerified{L"flush", kQueryFacts, L"query identity of app.asar.update", L"query identity of app.asar"};
@@ -318,11 +320,17 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
   const MoveCase cases[] = {
       {"first attempt", {}, {kMoved}, kAttempt},
       {"old archive held, then let go",
-       {.renames = {kErrorAccessDenied, 0}},
+       {.renames = {kErrorAccessDenied, kErrorSuccess}},
        {Failed("rename", kErrorAccessDenied), kMoved},
        Then(Then(kVerified, {L"query attributes app.asar", L"rename to app.asar"}), kAttempt)},
-      {"flush failed", {.flushes = {1784, 0}}, {Failed("flush", 1784), kMoved}, Then({L"flush"}, kAttempt)},
-      {"facts unknown", {.laterFactsError = 6}, {Failed("query facts", 6)}, {L"flush", kQueryFacts}},
+      {"flush failed",
+       {.flushes = {kErrorWriteFault, kErrorSuccess}},
+       {Failed("flush", kErrorWriteFault), kMoved},
+       Then({L"flush"}, kAttempt)},
+      {"facts unknown",
+       {.laterFactsError = kErrorInvalidHandle},
+       {Failed("query facts", kErrorInvalidHandle)},
+       {L"flush", kQueryFacts}},
       // The name's folder moved away, or the install folder above it.
       {"its folder moved away",
        {.laterFactsError = kErrorFileNotFound},
@@ -391,11 +399,13 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128", L"rename to app.asar",
                         L"set attributes app.asar 1"})},
       {"app.asar's mark not given back",
-       {.targetAttributes = kFileAttributeReadOnly, .setAttributes = {0, 1224}, .renames = {kErrorSharingViolation}},
+       {.targetAttributes = kFileAttributeReadOnly,
+        .setAttributes = {kErrorSuccess, kErrorUserMappedFile},
+        .renames = {kErrorSharingViolation}},
        {Failed("rename", kErrorSharingViolation)},
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128", L"rename to app.asar",
                         L"set attributes app.asar 1"}),
-       {.target = 1224}},
+       {.target = kErrorUserMappedFile}},
       {"app.asar's mark cannot be cleared",
        {.targetAttributes = kFileAttributeReadOnly, .setAttributes = {kErrorAccessDenied}},
        {Failed("set attributes", kErrorAccessDenied)},
@@ -404,7 +414,7 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
       {"app.asar another file after the rename", {.renamedTo = Identity(4)}, {{MoveEnd::Misplaced}}, kAttempt},
       // Installed, it keeps no read-only mark for the next update to trip on.
       {"marked read-only",
-       {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly},
+       {.opens = {kErrorAccessDenied, kErrorSuccess}, .attributes = kFileAttributeReadOnly},
        {kMoved},
        kAttempt},
   };
@@ -426,7 +436,7 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
 // An update that is not installed is let go as it was found.
 TEST(UpdateFile, ReleasedUnmovedItGetsItsReadOnlyMarkBack) {
   RecordingFileCalls calls(
-      {.opens = {kErrorAccessDenied, 0}, .attributes = kFileAttributeReadOnly | kFileAttributeArchive});
+      {.opens = {kErrorAccessDenied, kErrorSuccess}, .attributes = kFileAttributeReadOnly | kFileAttributeArchive});
   UpdateFile update(calls);
   ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
   ASSERT_EQ(update.Check(), kUsable);
@@ -439,9 +449,9 @@ TEST(UpdateFile, ReleasedUnmovedItGetsItsReadOnlyMarkBack) {
 }
 
 TEST(UpdateFile, AMarkNotGivenBackIsReportedOnce) {
-  RecordingFileCalls calls({.opens = {kErrorAccessDenied, 0},
+  RecordingFileCalls calls({.opens = {kErrorAccessDenied, kErrorSuccess},
                             .attributes = kFileAttributeReadOnly | kFileAttributeArchive,
-                            .setAttributes = {0, kErrorAccessDenied}});
+                            .setAttributes = {kErrorSuccess, kErrorAccessDenied}});
   UpdateFile update(calls);
   ASSERT_EQ(update.Open(L"app.asar.update"), kUsable);
 
@@ -451,7 +461,7 @@ TEST(UpdateFile, AMarkNotGivenBackIsReportedOnce) {
 }
 
 TEST(UpdateFile, ClosedWhenReleasedAndNeitherCheckedNorMovedWhenNotOpen) {
-  RecordingFileCalls calls({.opens = {2}});
+  RecordingFileCalls calls({.opens = {kErrorFileNotFound}});
   {
     UpdateFile update(calls);
     ASSERT_EQ(update.Open(L"app.asar.update").state, UpdateFileState::Missing);

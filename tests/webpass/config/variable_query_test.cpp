@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "named_case.h"
-#include "system_codes.h"
+#include "system_code_text.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using test_support::PrintTo;
 // What the variable is at one call: a value, or an error the call fails with.
 struct VariableState {
   std::wstring value;
-  std::uint32_t error = 0;
+  SystemCode error = kErrorSuccess;
 };
 
 // Answers call n from states[n] (the last state once they run out), as
@@ -33,13 +33,13 @@ class ScriptedQuery {
   VariableQueryResult operator()(std::span<wchar_t> buffer) {
     ++calls;
     const VariableState& state = states_[std::min(calls, states_.size()) - 1];
-    if (state.error != 0) return {0, state.error};
+    if (state.error != kErrorSuccess) return {0, state.error};
     const auto length = static_cast<std::uint32_t>(state.value.size());
-    if (length == 0) return {0, 0};
-    if (length + 1 > buffer.size()) return {length + 1, 0};
+    if (length == 0) return {0, kErrorSuccess};
+    if (length + 1 > buffer.size()) return {length + 1, kErrorSuccess};
     std::copy(state.value.begin(), state.value.end(), buffer.begin());
     buffer[length] = L'\0';
-    return {length, 0};
+    return {length, kErrorSuccess};
   }
 
   std::size_t calls = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "named_case.h"
+#include "system_code_text.h"
 
 namespace {
 
@@ -98,13 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  .expectedOffers = {6}}));
 
 TEST(LineWriterFailureTest, RefusedWriteThrowsWithTheSystemError) {
-  ScriptedSink sink({{Status::Written, 2}, {Status::Failed, 0, 232}});
+  ScriptedSink sink({{Status::Written, 2}, {Status::Failed, 0, kErrorNoData}});
   LineWriter writer(sink);
   try {
     writer.WriteLine("abcdef");
     FAIL() << "no exception";
   } catch (const OutputWriteError& error) {
-    EXPECT_EQ(error.SystemError(), 232U);
+    EXPECT_EQ(error.SystemError(), kErrorNoData);
   }
   EXPECT_EQ(sink.received, "ab");
 }
@@ -116,7 +117,7 @@ TEST(LineWriterFailureTest, WriteWithoutProgressCountsAsFailure) {
 }
 
 TEST(LineWriterFailureTest, FailureInTheMiddleOfALongLineStopsIt) {
-  ScriptedSink sink({{Status::Written, 1024}, {Status::Failed, 0, 32}});
+  ScriptedSink sink({{Status::Written, 1024}, {Status::Failed, 0, kErrorSharingViolation}});
   LineWriter writer(sink);
   EXPECT_THROW(writer.WriteLine(kLongLine), OutputWriteError);
   EXPECT_EQ(sink.offers, (std::vector<std::size_t>{1024, 1024}));
