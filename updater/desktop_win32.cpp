@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <cstdint>
+
 #include "last_system_code.h"
 
 void ShowErrorMessage(const wchar_t* text) { MessageBoxW(nullptr, text, L"Ошибка", MB_ICONERROR | MB_OK); }
@@ -19,5 +21,11 @@ SystemCode OpenWithShell(const std::wstring& file) {
   info.lpParameters = nullptr;
   info.lpDirectory = nullptr;
   info.nShow = SW_SHOWNORMAL;
-  return ShellExecuteExW(&info) ? kErrorSuccess : LastSystemCode();
+  if (ShellExecuteExW(&info)) return kErrorSuccess;
+  if (const SystemCode error = LastSystemCode(); error != kErrorSuccess) return error;
+  // Wine's shell shows a box of its own and leaves no last error; its answer
+  // (SE_ERR_FNF and the like, the system's codes where they have one) says
+  // why. A failure is never logged as a success's code.
+  const auto answer = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(info.hInstApp));
+  return answer != 0 ? SystemCode{answer} : kErrorGenFailure;
 }

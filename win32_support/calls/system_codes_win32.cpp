@@ -11,6 +11,7 @@ static_assert(ValueOf(kErrorInvalidHandle) == ERROR_INVALID_HANDLE);
 static_assert(ValueOf(kErrorNotEnoughMemory) == ERROR_NOT_ENOUGH_MEMORY);
 static_assert(ValueOf(kErrorCrc) == ERROR_CRC);
 static_assert(ValueOf(kErrorWriteFault) == ERROR_WRITE_FAULT);
+static_assert(ValueOf(kErrorGenFailure) == ERROR_GEN_FAILURE);
 static_assert(ValueOf(kErrorSharingViolation) == ERROR_SHARING_VIOLATION);
 static_assert(ValueOf(kErrorLockViolation) == ERROR_LOCK_VIOLATION);
 static_assert(ValueOf(kErrorHandleEof) == ERROR_HANDLE_EOF);

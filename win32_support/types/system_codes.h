@@ -20,6 +20,7 @@ inline constexpr SystemCode kErrorInvalidHandle{6};
 inline constexpr SystemCode kErrorNotEnoughMemory{8};
 inline constexpr SystemCode kErrorCrc{23};
 inline constexpr SystemCode kErrorWriteFault{29};
+inline constexpr SystemCode kErrorGenFailure{31};
 inline constexpr SystemCode kErrorSharingViolation{32};
 inline constexpr SystemCode kErrorLockViolation{33};
 inline constexpr SystemCode kErrorHandleEof{38};
