@@ -64,7 +64,7 @@ const cases = {
         WebpassErrorCode: [...printed, ...codesRaised(sourceOf(context, 'webpass.js'), 'WebpassError')],
         UpdaterErrorCode: codesRaised(sourceOf(context, 'updater.js'), 'UpdaterError'),
       };
-      const distinctCodes = (unions) => Object.fromEntries(Object.entries(unions).sort()
+      const distinctCodes = (unions) => Object.fromEntries(Object.entries(unions)
         .map(([union, codes]) => [union, distinct(codes)]));
       assert.deepStrictEqual(distinctCodes(declared), distinctCodes(raised));
     },
