@@ -108,8 +108,8 @@ function startUpdater({ updaterPath, resourcesFolder, installFolder, env = proce
     } catch (error) {
       // Windows refuses to remove a file that is open (EBUSY): an updater
       // holds its log for as long as it runs.
-      const code = error.code === 'EBUSY' ? 'ALREADY_RUNNING' : 'CANNOT_START';
-      reject(new UpdaterError(code, `cannot remove the last updater.log in ${resources}: ${error.message}`));
+      const why = `cannot remove the last updater.log in ${resources}: ${error.message}`;
+      reject(error.code === 'EBUSY' ? new UpdaterError('ALREADY_RUNNING', why) : new UpdaterError('CANNOT_START', why));
       return;
     }
     const cannotStart = (why) => new UpdaterError('CANNOT_START', `cannot start ${program}: ${why}`);

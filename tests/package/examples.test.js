@@ -5,7 +5,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { registerCases, sleep, updaterLine } = require('./support');
+const { registerCases, sleep, updaterLine, declarationsOf } = require('./support');
 
 // The examples copied beside the installed package, where require finds it.
 function example(context, name) {
@@ -26,9 +26,8 @@ const cases = {
     wine: false,
     async run(context) {
       const { ASK_USER } = example(context, 'webpass.js');
-      const declared = fs.readFileSync(path.join(context.packageFolder, 'index.d.ts'), 'utf8');
-      const codes = /type WebpassErrorCode =([^;]*);/.exec(declared)[1].match(/'[A-Z_]+'/g).map((c) => c.slice(1, -1));
-      assert.deepStrictEqual(Object.keys(ASK_USER).sort(), codes.sort());
+      const codes = declarationsOf(context.packageFolder).codes.WebpassErrorCode;
+      assert.deepStrictEqual(Object.keys(ASK_USER).sort(), [...codes].sort());
     },
   },
 };

@@ -95,4 +95,31 @@ function updaterLine(name, detail) {
   return `${row.detail === null ? row.line : row.line.replace(`<${row.detail}>`, String(detail))}\r\n`;
 }
 
-module.exports = { registerCases, windowsProgram, sleep, updaterLine };
+// What the package's index.d.ts declares, read from its known form with its
+// comments left out; a declaration in another form throws, so that none is
+// passed over unchecked.
+//   exports: { name: 'const' | 'function' | 'class' }, the values it exports
+//   outcomes: [[key, value]], the entries of the `Outcome` const
+//   codes: { <name>Code: [names] }, each union of error codes
+function declarationsOf(packageFolder) {
+  const text = fs.readFileSync(path.join(packageFolder, 'index.d.ts'), 'utf8')
+    .replace(/\/\*[\s\S]*?\*\//g, '').replace(/\/\/.*$/gm, '');
+  const unknown = (what) => { throw new Error(`index.d.ts: ${what} in a form not known here`); };
+  const exports = {};
+  for (const [statement] of text.matchAll(/^export\b.*$/gm)) {
+    const value = /^export (?:declare )?(const|function|class) (\w+)/.exec(statement);
+    if (value) exports[value[2]] = value[1];
+    else if (!/^export (?:declare )?(?:type|interface) \w+/.test(statement)) unknown(statement);
+  }
+  const outcome = /^export declare const Outcome: Readonly<\{([^}]*)\}>;/m.exec(text) || unknown('the Outcome const');
+  const outcomes = outcome[1].split(';').map((entry) => entry.trim()).filter((entry) => entry !== '')
+    .map((entry) => (/^(\w+): '(\w+)'$/.exec(entry) || unknown(`the Outcome entry ${entry}`)).slice(1));
+  const codes = {};
+  for (const [, name, union] of text.matchAll(/^export type (\w+Code) =([^;]*);/gm)) {
+    codes[name] = union.split('|').map((member) => member.trim()).filter((member) => member !== '')
+      .map((member) => (/^'(\w+)'$/.exec(member) || unknown(`the ${name} member ${member}`))[1]);
+  }
+  return { exports, outcomes, codes };
+}
+
+module.exports = { registerCases, windowsProgram, sleep, updaterLine, declarationsOf };
