@@ -5,6 +5,7 @@
 
 #include "log_line.h"
 #include "outcome_table.h"
+#include "progress_lines.h"
 #include "stop_flag.h"
 
 namespace {
@@ -19,11 +20,16 @@ constexpr wchar_t kUpdateArchive[] = L"app.asar.update";
 constexpr wchar_t kArchive[] = L"app.asar";
 constexpr wchar_t kLauncher[] = L"..\\ZARVEN_LAUNCHER.exe";
 
+std::string LineOf(const LogLineTexts<2>& text, const LogPiece& first, const LogPiece& second) {
+  return LogLine({text.texts[0], first.Text(), text.texts[1], second.Text(), text.texts[2], "\n"});
+}
+std::string LineOf(const LogLineTexts<3>& text, const LogPiece& first, const LogPiece& second, const LogPiece& third) {
+  return LogLine(
+      {text.texts[0], first.Text(), text.texts[1], second.Text(), text.texts[2], third.Text(), text.texts[3], "\n"});
+}
+
 void LogMarkNotRestored(UpdateSystem& system, const char* file, SystemCode error) {
-  if (error != kErrorSuccess) {
-    system.WriteLog(
-        LogLine({"Could not give ", file, " its read-only mark back (set attributes: error ", error, ")\n"}));
-  }
+  if (error != kErrorSuccess) system.WriteLog(LineOf(kMarkNotRestoredLine, file, error));
 }
 
 std::string LineOf(const LogLineText& text) { return LogLine({text.before, text.after, "\n"}); }
@@ -119,8 +125,7 @@ MoveEnd ReplaceArchive(UpdateSystem& system) {
     if (g_shouldExit.load()) return MoveEnd::Failed;
     const MoveOutcome moved = system.MoveUpdateOver(kArchive);
     if (moved.end != MoveEnd::Failed) return moved.end;
-    system.WriteLog(LogLine({"Attempt ", static_cast<std::uint64_t>(attempt), " to replace app.asar failed (",
-                             moved.call, ": error ", moved.error, ")\n"}));
+    system.WriteLog(LineOf(kReplaceAttemptFailedLine, static_cast<std::uint64_t>(attempt), moved.call, moved.error));
     system.Pause(kPauseAfterFailedReplace);
   }
   return MoveEnd::Failed;
@@ -130,13 +135,13 @@ MoveEnd ReplaceArchive(UpdateSystem& system) {
 void LogJobStart(UpdateSystem& system, const JobExit& job) {
   switch (job.start) {
     case JobStart::MembershipUnknown:
-      system.WriteLog(LogLine({"Could not tell whether the updater runs in a job (error ", job.error, ")\n"}));
+      system.WriteLog(LineOf(kJobMembershipUnknownLine, job.error));
       break;
     case JobStart::StayedInJob:
-      system.WriteLog(LogLine({"Could not leave the launcher's job (error ", job.error, "), the update runs in it\n"}));
+      system.WriteLog(LineOf(kStayedInJobLine, job.error));
       break;
     case JobStart::CopyStillInJob:
-      system.WriteLog("Still in a job after leaving the launcher's, the update runs in it\n");
+      system.WriteLog(LineOf(kCopyStillInJobLine));
       break;
     default:
       break;
@@ -149,7 +154,7 @@ int Run(UpdateSystem& system, const JobExit& job) {
     system.ShowError(outcome.box);
     return outcome.exitStatus;
   }
-  system.WriteLog("=== Updater started ===\n");
+  system.WriteLog(LineOf(kStartedLine));
   LogJobStart(system, job);
   if (job.start == JobStart::Refused) {
     return Fail(system, Outcome::CannotLeaveJob, job.error);
@@ -160,7 +165,7 @@ int Run(UpdateSystem& system, const JobExit& job) {
     return Fail(system, Outcome::NothingHere);
   }
 
-  system.WriteLog("Killing ZARVEN_LAUNCHER.exe...\n");
+  system.WriteLog(LineOf(kKillingLine));
   system.Pause(kSettle);
   LogStopReport(system, system.StopProcessTrees(kLauncherImageName));
 
@@ -186,7 +191,7 @@ int Run(UpdateSystem& system, const JobExit& job) {
     return Fail(system, Outcome::LauncherUnreadable, launcher.error);
   }
 
-  system.WriteLog("Replacing app.asar...\n");
+  system.WriteLog(LineOf(kReplacingLine));
   switch (ReplaceArchive(system)) {
     case MoveEnd::Moved:
       break;

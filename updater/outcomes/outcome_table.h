@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <span>
 
+#include "log_line_text.h"
+
 // Every way a run of the updater ends, each a row of the table, in this
 // order. Exception stays last: the table's length is checked against it.
 enum class Outcome : unsigned char {
@@ -22,14 +24,6 @@ enum class Outcome : unsigned char {
   RenameNotChecked,
   LauncherReplaced,
   Exception,
-};
-
-// A line of the log, without its line end. A line that carries a detail (a
-// system code, a reason) reads `before`, the detail, then `after`.
-struct LogLineText {
-  const char* before = nullptr;  // null: no line
-  const char* detail = nullptr;  // what the guide calls the detail ("code"); null: none
-  const char* after = "";
 };
 
 struct OutcomeRow {
