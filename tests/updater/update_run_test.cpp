@@ -16,10 +16,10 @@ using Calls = std::vector<std::wstring>;
 
 using test_support::PrintTo;
 
-// The call that logs `line`, with `detail` where it has one.
-template <typename Line>
-std::wstring Logs(const Line& line, const std::string& detail = "") {
-  const std::string text = TextOf(line, detail) + "\n";
+// The call that logs `line`, with its details where it has them.
+template <typename Line, typename... Details>
+std::wstring Logs(const Line& line, const Details&... details) {
+  const std::string text = TextOf(line, details...) + "\n";
   return L"log " + std::wstring(text.begin(), text.end());
 }
 std::wstring Box(Outcome outcome) { return L"box " + BoxOf(outcome); }
@@ -34,8 +34,7 @@ const std::wstring kUpdated = Logs(Outcome::Updated);
 const std::wstring kOpenLog = L"open log updater.log, none of app.asar app.asar.update ..\\ZARVEN_LAUNCHER.exe";
 // Every run in a folder that holds app.asar starts the same way.
 const Calls kStart = {
-    kOpenLog,         L"log === Updater started ===\n", L"exists app.asar", L"log Killing ZARVEN_LAUNCHER.exe...\n",
-    L"pause 2000 ms", L"stop ZARVEN_LAUNCHER.exe",
+    kOpenLog, Logs(kStartedLine), L"exists app.asar", Logs(kKillingLine), L"pause 2000 ms", L"stop ZARVEN_LAUNCHER.exe",
 };
 
 struct RunCase {
@@ -68,12 +67,11 @@ const Calls kOpenedAgainAfterAPause = {L"pause 500 ms", L"open update app.asar.u
 // The run's calls from the start of the replacement: `failed` attempts, each
 // followed by its pause, then `then`.
 Calls Replacement(int failed, const Calls& then) {
-  Calls calls{L"log Replacing app.asar...\n"};
+  Calls calls{Logs(kReplacingLine)};
   for (int attempt = 1; attempt <= failed; ++attempt) {
     calls.insert(calls.end(),
                  {L"move update over app.asar",
-                  L"log Attempt " + std::to_wstring(attempt) + L" to replace app.asar failed (rename: error 32)\n",
-                  L"pause 500 ms"});
+                  Logs(kReplaceAttemptFailedLine, std::to_string(attempt), "rename", "32"), L"pause 500 ms"});
   }
   calls.insert(calls.end(), then.begin(), then.end());
   return calls;
@@ -103,12 +101,12 @@ const Calls kReplaced = Failure(Outcome::ReplacedAfterCheck);
 const Calls kMisplaced = Failure(Outcome::RenameNotChecked);
 Calls Stopped(const std::string& exception) { return Failure(Outcome::Exception, exception); }
 // Before the run stops anything.
-const Calls kOpenedLog = {kOpenLog, L"log === Updater started ===\n"};
+const Calls kOpenedLog = {kOpenLog, Logs(kStartedLine)};
 
 // A run that stayed in a job says so right after its first line, then runs as any other.
-Calls StartNoting(const std::wstring& line) {
+Calls StartNoting(const std::wstring& logged) {
   Calls calls = kStart;
-  calls.insert(calls.begin() + 2, L"log " + line);
+  calls.insert(calls.begin() + 2, logged);
   return calls;
 }
 const Calls kRefusedInJob = Failure(Outcome::CannotLeaveJob, "5");
@@ -311,11 +309,10 @@ const RunCase kRuns[] = {
     // Read-only marks that could not be given back are logged with their codes, before the outcome.
     {.name = "MarksNotGivenBack",
      .script = {.check = kDamaged, .marksNotRestored = {.update = kErrorAccessDenied, .target = kErrorUserMappedFile}},
-     .tail = Join(
-         {kFoundUnusableWhileSettling,
-          {L"release update", L"log Could not give app.asar.update its read-only mark back (set attributes: error 5)\n",
-           L"log Could not give app.asar its read-only mark back (set attributes: error 1224)\n"},
-          Calls(kNotUsable.begin() + 1, kNotUsable.end())}),
+     .tail = Join({kFoundUnusableWhileSettling,
+                   {L"release update", Logs(kMarkNotRestoredLine, "app.asar.update", "5"),
+                    Logs(kMarkNotRestoredLine, "app.asar", "1224")},
+                   Calls(kNotUsable.begin() + 1, kNotUsable.end())}),
      .exitStatus = 1},
     // Started in a folder with nothing to install, it leaves every launcher running.
     {.name = "NothingToInstall",
@@ -325,8 +322,8 @@ const RunCase kRuns[] = {
      .head = kOpenedLog},
     {.name = "OnlyTheUpdateIsThere",
      .script = {.archivePresent = false},
-     .tail = Join({{L"exists app.asar", L"exists app.asar.update", L"log Killing ZARVEN_LAUNCHER.exe...\n",
-                    L"pause 2000 ms", L"stop ZARVEN_LAUNCHER.exe"},
+     .tail = Join({{L"exists app.asar", L"exists app.asar.update", Logs(kKillingLine), L"pause 2000 ms",
+                    L"stop ZARVEN_LAUNCHER.exe"},
                    kCheckedWhileSettling,
                    Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0,
@@ -368,19 +365,19 @@ const RunCase kRuns[] = {
      .script = {},
      .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0,
-     .head = StartNoting(L"Could not leave the launcher's job (error 5), the update runs in it\n"),
+     .head = StartNoting(Logs(kStayedInJobLine, "5")),
      .job = {.start = JobStart::StayedInJob, .error = kErrorAccessDenied}},
     {.name = "NotToldWhetherInAJob",
      .script = {},
      .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0,
-     .head = StartNoting(L"Could not tell whether the updater runs in a job (error 6)\n"),
+     .head = StartNoting(Logs(kJobMembershipUnknownLine, "6")),
      .job = {.start = JobStart::MembershipUnknown, .error = kErrorInvalidHandle}},
     {.name = "CopyStillInAJob",
      .script = {},
      .tail = Join({kCheckedWhileSettling, Replacement(0, kReplacedAndRelaunched)}),
      .exitStatus = 0,
-     .head = StartNoting(L"Still in a job after leaving the launcher's, the update runs in it\n"),
+     .head = StartNoting(Logs(kCopyStillInJobLine)),
      .job = {.start = JobStart::CopyStillInJob}},
     {.name = "CopyOutOfTheJob",
      .script = {},
