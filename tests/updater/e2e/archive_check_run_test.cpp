@@ -9,17 +9,15 @@
 
 #include "archive_fixtures.h"
 #include "dialogs.h"
+#include "expected_log.h"
 #include "install_folder.h"
 #include "named_case.h"
-#include "outcome_lines.h"
 #include "process_tree.h"
 #include "updater_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
 
 struct ArchiveRun {
   const char* name;
@@ -47,14 +45,14 @@ TEST_P(ArchiveCheckRunTest, SwapsInOnlyAWholeArchive) {
   const auto log = install.Read(L"updater.log");
   if (run.swappedIn) {
     EXPECT_EQ(outcome.exitCode, 0u);
-    EXPECT_EQ(log, kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated));
+    EXPECT_EQ(log, kSuccessLog);
     EXPECT_TRUE(install.Read(L"app.asar") == update) << "app.asar is not the update";
     EXPECT_FALSE(install.Read(L"app.asar.update"));
     EXPECT_TRUE(outcome.dialogs.empty());
     return;
   }
   EXPECT_EQ(outcome.exitCode, 1u);
-  EXPECT_EQ(log, kStartLines + InLog(Outcome::Damaged));
+  EXPECT_EQ(log, kLogUpToTheStop + InLog(Outcome::Damaged));
   // Compared without printing: a failure would print megabytes.
   EXPECT_TRUE(install.Read(L"app.asar") == oldArchive) << "app.asar changed";
   EXPECT_TRUE(install.Read(L"app.asar.update") == update) << "app.asar.update changed";

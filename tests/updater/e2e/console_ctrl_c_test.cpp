@@ -10,8 +10,8 @@
 
 #include "console_handler.h"
 #include "dialogs.h"
+#include "expected_log.h"
 #include "install_folder.h"
-#include "outcome_lines.h"
 #include "polling.h"
 #include "process_list.h"
 #include "process_tree.h"
@@ -65,9 +65,7 @@ TEST(CtrlC, DuringTheFirstPauseEndsOnTheReplacementFailureWithTheLauncherUntouch
   ASSERT_TRUE(runEnded);
 
   EXPECT_EQ(outcome.exitCode, 1u);
-  EXPECT_EQ(install.Read(L"updater.log"),
-            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n" +
-                InLog(Outcome::NotReplaced));
+  EXPECT_EQ(install.Read(L"updater.log"), kLogUpToTheReplacement + InLog(Outcome::NotReplaced));
   // Both fixed pauses in full; that no retry pause follows is the run table's to show.
   EXPECT_GE(*runEnded - *firstPause, 3970ms);
   EXPECT_EQ(install.Read(L"app.asar"), ArchiveHolding("old"));
@@ -106,9 +104,7 @@ TEST(CtrlC, InALaunchersJobReachesTheCopy) {
   const SeenRun outcome = AnswerDialogsUntilExit(copy, 30s);
   EXPECT_EQ(outcome.exitCode, 1u);
   EXPECT_EQ(updater.WaitForExit(5s), 1u) << "the first process did not pass on its copy's status";
-  EXPECT_EQ(install.Read(L"updater.log"),
-            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n" +
-                InLog(Outcome::NotReplaced));
+  EXPECT_EQ(install.Read(L"updater.log"), kLogUpToTheReplacement + InLog(Outcome::NotReplaced));
   EXPECT_EQ(install.Read(L"app.asar"), ArchiveHolding("old"));
   EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
 }
@@ -128,9 +124,7 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
 
   const Process updater = StartUpdater(install, CREATE_NEW_PROCESS_GROUP);
   ASSERT_TRUE(updater);
-  const std::string firstAttemptFailed =
-      "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
-      "Attempt 1 to replace app.asar failed (rename: error ";
+  const std::string firstAttemptFailed = kLogUpToTheReplacement + StartOf(kReplaceAttemptFailedLine, "1", "rename");
   // The last look that did not find it came before the line was written.
   auto notYetFailed = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitUntil(
@@ -151,11 +145,8 @@ TEST(CtrlC, InANewProcessGroupGivesUpTheAttemptsLeft) {
   ASSERT_TRUE(log);
   const std::string lastLine = InLog(Outcome::NotReplaced);
   ASSERT_TRUE(log->ends_with(lastLine)) << *log;
-  EXPECT_TRUE(std::regex_match(
-      log->substr(0, log->size() - lastLine.size()),
-      std::regex(
-          "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER\\.exe\\.\\.\\.\r\nReplacing app\\.asar\\.\\.\\.\r\n"
-          "(Attempt [1-4] to replace app\\.asar failed \\(rename: error [0-9]+\\)\r\n){1,4}")))
+  EXPECT_TRUE(std::regex_match(log->substr(0, log->size() - lastLine.size()),
+                               std::regex(Literal(kLogUpToTheReplacement) + FailedRenamePattern("[1-4]") + "{1,4}")))
       << *log;
   EXPECT_EQ(install.Read(L"app.asar.update"), ArchiveHolding("new"));
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;

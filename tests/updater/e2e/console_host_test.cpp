@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "expected_log.h"
 #include "install_folder.h"
 #include "named_case.h"
-#include "outcome_lines.h"
 #include "polling.h"
 #include "process_list.h"
 #include "process_tree.h"
@@ -123,9 +123,7 @@ TEST_P(ConsoleHostTest, UpdaterStartedByAWindowProgramAppliesTheUpdateAndRelaunc
   const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
   ASSERT_EQ(outcome.exitCode, 0u) << "the updater did not finish its run";
   EXPECT_TRUE(outcome.dialogs.empty());
-  EXPECT_EQ(install_.Read(L"updater.log"),
-            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n" +
-                InLog(kLaunchingLine) + InLog(Outcome::Updated));
+  EXPECT_EQ(install_.Read(L"updater.log"), kSuccessLog);
   EXPECT_EQ(install_.Read(L"app.asar"), ArchiveHolding("new"));
   EXPECT_FALSE(install_.Read(L"app.asar.update"));
 

@@ -16,10 +16,10 @@
 
 #include "archive_fixtures.h"
 #include "dialogs.h"
+#include "expected_log.h"
 #include "install_folder.h"
 #include "linux_side.h"
 #include "named_case.h"
-#include "outcome_lines.h"
 #include "polling.h"
 #include "unique_handle.h"
 #include "unique_resource.h"
@@ -77,16 +77,12 @@ bool UpdaterHolds(const fs::path& update) {
   return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-const std::string kReplacingLog =
-    "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n";
-
 // The log's size once it shows `attempts` failed attempts to replace app.asar:
 // each is a line of its own, written at once, and no shorter than with a
 // one-digit code.
 std::uint64_t LogSizeAfterFailedAttempts(int attempts) {
-  return kReplacingLog.size() +
-         static_cast<std::uint64_t>(attempts) *
-             std::string_view("Attempt 1 to replace app.asar failed (rename: error 5)\r\n").size();
+  return kLogUpToTheReplacement.size() +
+         static_cast<std::uint64_t>(attempts) * InLog(kReplaceAttemptFailedLine, "1", "rename", "5").size();
 }
 
 // An install with the old archive and an update large enough that its check
@@ -156,7 +152,8 @@ TEST_F(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
   EXPECT_TRUE(outcome.dialogs.empty());
   EXPECT_TRUE(install.Read(L"app.asar") == checked) << "app.asar is not the update checked";
   ASSERT_TRUE(finalLog);
-  EXPECT_TRUE(finalLog->starts_with(kReplacingLog) && finalLog->find("Attempt 2 to replace") != std::string::npos)
+  EXPECT_TRUE(finalLog->starts_with(kLogUpToTheReplacement) &&
+              finalLog->find(StartOf(kReplaceAttemptFailedLine, "2")) != std::string::npos)
       << *finalLog;
   for (const Attack& attack : attacks) {
     EXPECT_GT(attack.refused, 10) << attack.name << " was hardly tried";
@@ -188,7 +185,7 @@ TEST_F(HeldUpdate, CutAfterItsCheckIsNotInstalled) {
   EXPECT_EQ(outcome.exitCode, 1u);
   const auto finalLog = install.Read(L"updater.log");
   ASSERT_TRUE(finalLog);
-  EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (rename: error "));
+  EXPECT_TRUE(finalLog->starts_with(kLogUpToTheReplacement + StartOf(kReplaceAttemptFailedLine, "1", "rename")));
   EXPECT_TRUE(finalLog->ends_with(")\r\n" + InLog(Outcome::ChangedAfterCheck))) << *finalLog;
   EXPECT_TRUE(install.Read(L"app.asar") == oldArchive) << "app.asar changed";
   EXPECT_EQ(install.Read(L"app.asar.update").value_or("").size(), 100u);
@@ -258,7 +255,7 @@ TEST_P(HeldUpdateChangedLater, IsNotInstalled) {
   EXPECT_EQ(outcome.exitCode, 1u);
   const auto finalLog = ReadBytes(held / L"updater.log");
   ASSERT_TRUE(finalLog);
-  EXPECT_TRUE(finalLog->starts_with(kReplacingLog + "Attempt 1 to replace app.asar failed (rename: error "))
+  EXPECT_TRUE(finalLog->starts_with(kLogUpToTheReplacement + StartOf(kReplaceAttemptFailedLine, "1", "rename")))
       << *finalLog;
   EXPECT_TRUE(finalLog->ends_with(")\r\n" + change.line)) << *finalLog;
   EXPECT_TRUE(ReadBytes(held / L"app.asar") == oldArchive) << "app.asar changed";

@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "dialogs.h"
+#include "expected_log.h"
 #include "install_folder.h"
 #include "linux_side.h"
 #include "module_folder.h"
 #include "named_case.h"
-#include "outcome_lines.h"
 #include "polling.h"
 #include "process_tree.h"
 #include "system_codes.h"
@@ -28,7 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
 const std::string kMismatch = InLog(Outcome::IntegrityMismatch);
 const std::wstring kMismatchBox = BoxOf(Outcome::IntegrityMismatch);
 std::string Unreadable(SystemCode error) { return InLog(Outcome::LauncherUnreadable, std::to_string(ValueOf(error))); }
@@ -58,8 +57,7 @@ class IntegrityRunTest : public testing::Test {
 
   void ExpectInstalled(const SeenRun& outcome, const char* verdict) const {
     EXPECT_EQ(outcome.exitCode, 0u);
-    EXPECT_EQ(install_.Read(L"updater.log"),
-              kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated));
+    EXPECT_EQ(install_.Read(L"updater.log"), kSuccessLog);
     EXPECT_EQ(install_.Read(L"app.asar"), update_);
     EXPECT_FALSE(install_.Read(L"app.asar.update"));
     EXPECT_TRUE(outcome.dialogs.empty());
@@ -75,7 +73,7 @@ class IntegrityRunTest : public testing::Test {
   void ExpectRefused(const SeenRun& outcome, const std::string& line, const std::wstring& box,
                      const char* verdict) const {
     EXPECT_EQ(outcome.exitCode, 1u);
-    EXPECT_EQ(install_.Read(L"updater.log"), kStartLines + line);
+    EXPECT_EQ(install_.Read(L"updater.log"), kLogUpToTheStop + line);
     EXPECT_EQ(install_.Read(L"app.asar"), oldArchive_);
     EXPECT_EQ(install_.Read(L"app.asar.update"), update_);
     EXPECT_NE(GetFileAttributesW(updatePath_.c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
@@ -174,9 +172,7 @@ TEST_F(IntegrityRunTest, HolderSharingEverythingIsNoObstacle) {
 
   EXPECT_EQ(outcome.exitCode, 0u);
   const std::string log = install_.Read(L"updater.log").value_or("");
-  EXPECT_TRUE(
-      log.starts_with(kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + TextOf(kLaunchFailedLine)))
-      << log;
+  EXPECT_TRUE(log.starts_with(kLogUpToTheReplacement + InLog(kLaunchingLine) + TextOf(kLaunchFailedLine))) << log;
   EXPECT_TRUE(log.ends_with("\r\n" + InLog(Outcome::Updated))) << log;
   EXPECT_EQ(install_.Read(L"app.asar"), update_);
   EXPECT_FALSE(install_.Read(L"app.asar.update"));

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dialogs.h"
+#include "expected_log.h"
 #include "install_folder.h"
 #include "named_case.h"
 #include "polling.h"
@@ -28,10 +29,9 @@ namespace fs = std::filesystem;
 
 // Whatever the start, the run is the same; a start that could not leave the
 // job (which then would not end the updater) says so after the first line.
-std::string SuccessLog(const char* startLine) {
-  return std::string("=== Updater started ===\r\n") + startLine +
-         "Killing ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n"
-         "Launching ZARVEN_LAUNCHER.exe...\r\n=== Update completed successfully ===\r\n";
+std::string SuccessLog(const std::string& startLine) {
+  return InLog(kStartedLine) + startLine + InLog(kKillingLine) + InLog(kReplacingLine) + InLog(kLaunchingLine) +
+         InLog(Outcome::Updated);
 }
 
 enum class Launcher { Node, StandIn };
@@ -40,7 +40,7 @@ struct StartCase {
   const char* name;
   Launcher launcher;
   const wchar_t* way;  // node_launcher.js's WAY, or the stand-in's --start-job
-  const char* startLine = "";
+  std::string startLine;
 };
 
 using test_support::PrintTo;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{.name = "JobWithoutLimits",
                               .launcher = Launcher::StandIn,
                               .way = L"2",
-                              .startLine = "Could not leave the launcher's job (error 5), the update runs in it\r\n"}),
+                              .startLine = InLog(kStayedInJobLine, "5")}),
     testing::PrintToStringParamName());
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "dialogs.h"
+#include "expected_log.h"
 #include "install_folder.h"
 #include "linux_side.h"
 #include "named_case.h"
-#include "outcome_lines.h"
 #include "updater_process.h"
 
 namespace {
@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 const std::string kOldArchive = ArchiveHolding("old archive");
 const std::string kNewArchive = ArchiveHolding("new archive");
-const std::string kReplacing = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\nReplacing app.asar...\r\n";
 
 class LinkedUpdate : public testing::Test {
  protected:
@@ -50,7 +49,7 @@ TEST_F(LinkedUpdate, HardLinkToTheArchiveLosesItsNameAndTheLauncherStarts) {
   EXPECT_EQ(outcome.exitCode, 0u);
   EXPECT_TRUE(outcome.dialogs.empty());
   EXPECT_EQ(install.Read(L"updater.log"),
-            kReplacing + InLog(kAlreadyInPlaceLine) + InLog(kLaunchingLine) + InLog(Outcome::Updated));
+            kLogUpToTheReplacement + InLog(kAlreadyInPlaceLine) + InLog(kLaunchingLine) + InLog(Outcome::Updated));
   EXPECT_EQ(install.Read(L"app.asar"), kOldArchive);
   EXPECT_FALSE(fs::exists(install.Resources() / L"app.asar.update"));
 }
@@ -78,8 +77,7 @@ TEST_P(LinuxLinkedUpdate, IsRefusedAndEveryFileStays) {
   const SeenRun outcome = Run();
 
   EXPECT_EQ(outcome.exitCode, 1u);
-  EXPECT_EQ(install.Read(L"updater.log"),
-            "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n" + InLog(Outcome::UpdateIsLink));
+  EXPECT_EQ(install.Read(L"updater.log"), kLogUpToTheStop + InLog(Outcome::UpdateIsLink));
   EXPECT_EQ(install.Read(L"app.asar"), kOldArchive);
   EXPECT_EQ(install.Read(L"app.asar.update"), linkedBefore);
   EXPECT_EQ(ReadBytes(download / L"app.asar"), kNewArchive);

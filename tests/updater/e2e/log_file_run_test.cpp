@@ -10,10 +10,10 @@
 #include <string>
 
 #include "dialogs.h"
+#include "expected_log.h"
 #include "install_folder.h"
 #include "linux_side.h"
 #include "named_case.h"
-#include "outcome_lines.h"
 #include "updater_process.h"
 
 namespace {
@@ -22,9 +22,6 @@ using namespace std::chrono_literals;
 
 const std::string kOldArchive = ArchiveHolding("old archive");
 const std::string kNewArchive = ArchiveHolding("new archive");
-const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
-const std::string kSuccessLog =
-    kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated);
 
 struct LogFileRun {
   const char* name;
@@ -66,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, LogFileRunTest,
     testing::Values(LogFileRun{"AnEarlierRunsLog", true,
                                [](const InstallFolder& install) {
-                                 install.Write(L"updater.log", "=== Updater started ===\r\nan earlier run\r\n");
+                                 install.Write(L"updater.log", InLog(kStartedLine) + "an earlier run\r\n");
                                  return true;
                                },
                                0, kSuccessLog},
@@ -76,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kSuccessLog},
                     LogFileRun{"HardLinkToTheArchiveAndNoUpdate", false,
                                [](const InstallFolder& install) { return HardLink(install, L"app.asar"); }, 1,
-                               kStartLines + InLog(Outcome::NoUpdate)},
+                               kLogUpToTheStop + InLog(Outcome::NoUpdate)},
                     // Written through, the update's bytes would become the log's.
                     LogFileRun{"HardLinkToTheUpdate", true,
                                [](const InstallFolder& install) { return HardLink(install, L"app.asar.update"); }, 0,

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "dialogs.h"
+#include "expected_log.h"
 #include "install_folder.h"
 #include "named_case.h"
-#include "outcome_lines.h"
 #include "polling.h"
 #include "process_list.h"
 #include "process_tree.h"
@@ -26,15 +26,6 @@ namespace fs = std::filesystem;
 const std::string kOldArchive = ArchiveHolding("old archive\r\n\x01\x02");
 const std::string kNewArchive = ArchiveHolding("new archive\n\x03");
 constexpr wchar_t kCaption[] = L"Ошибка";
-
-const std::string kStartLines = "=== Updater started ===\r\nKilling ZARVEN_LAUNCHER.exe...\r\n";
-const std::string kSuccessLog =
-    kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine) + InLog(Outcome::Updated);
-
-std::string Literal(const std::string& text) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(text, special, R"(\$&)");
-}
 
 class UpdateRunTest : public testing::Test {
  protected:
@@ -164,24 +155,24 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{.name = "UpdateMissing",
                             .update = Update::Absent,
                             .exitCode = 1,
-                            .logPattern = Literal(kStartLines + InLog(Outcome::NoUpdate)),
+                            .logPattern = Literal(kLogUpToTheStop + InLog(Outcome::NoUpdate)),
                             .messageBox = RowOf(Outcome::NoUpdate).box},
                     // An interrupted download, and a folder where the file should be.
                     RunCase{.name = "UpdateEmpty",
                             .update = Update::Empty,
                             .exitCode = 1,
-                            .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
+                            .logPattern = Literal(kLogUpToTheStop + InLog(Outcome::Damaged)),
                             .messageBox = RowOf(Outcome::Damaged).box},
                     RunCase{.name = "UpdateIsAFolder",
                             .update = Update::Folder,
                             .exitCode = 1,
-                            .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
+                            .logPattern = Literal(kLogUpToTheStop + InLog(Outcome::Damaged)),
                             .messageBox = RowOf(Outcome::Damaged).box},
                     // Open for writing elsewhere at both ends of the pause: what it holds is not yet the update.
                     RunCase{.name = "UpdateHeldForWritingThroughout",
                             .updateHeldForWritingThroughout = true,
                             .exitCode = 1,
-                            .logPattern = Literal(kStartLines + InLog(Outcome::Unreadable, "32")),
+                            .logPattern = Literal(kLogUpToTheStop + InLog(Outcome::Unreadable, "32")),
                             .messageBox = RowOf(Outcome::Unreadable).box},
                     // Windows opens it for writing only once the mark is cleared (Wine lets root write it as it is).
                     RunCase{.name = "UpdateMarkedReadOnly",
@@ -193,23 +184,20 @@ INSTANTIATE_TEST_SUITE_P(
                             .update = Update::Empty,
                             .updateMarkedReadOnly = true,
                             .exitCode = 1,
-                            .logPattern = Literal(kStartLines + InLog(Outcome::Damaged)),
+                            .logPattern = Literal(kLogUpToTheStop + InLog(Outcome::Damaged)),
                             .messageBox = RowOf(Outcome::Damaged).box},
                     // Each attempt's code on a line of its own.
-                    RunCase{
-                        .name = "TargetLockedLongerThanTheAttempts",
-                        .targetLockedThroughout = true,
-                        .exitCode = 1,
-                        .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n") +
-                                      "(Attempt [1-5] to replace app\\.asar failed \\(rename: error [0-9]+\\)\r\n){5}" +
-                                      Literal(InLog(Outcome::NotReplaced)),
-                        .messageBox = RowOf(Outcome::NotReplaced).box,
-                        .pauses = 6500ms},
+                    RunCase{.name = "TargetLockedLongerThanTheAttempts",
+                            .targetLockedThroughout = true,
+                            .exitCode = 1,
+                            .logPattern = Literal(kLogUpToTheReplacement) + FailedRenamePattern("[1-5]") + "{5}" +
+                                          Literal(InLog(Outcome::NotReplaced)),
+                            .messageBox = RowOf(Outcome::NotReplaced).box,
+                            .pauses = 6500ms},
                     RunCase{.name = "LauncherMissing",
                             .launcherPresent = false,
-                            .logPattern = Literal(kStartLines + "Replacing app.asar...\r\n" + InLog(kLaunchingLine)) +
-                                          Literal(kLaunchFailedLine.before) + "[0-9]+" +
-                                          Literal(kLaunchFailedLine.after) + "\r\n" + Literal(InLog(Outcome::Updated)),
+                            .logPattern = Literal(kLogUpToTheReplacement + InLog(kLaunchingLine)) +
+                                          PatternOf(kLaunchFailedLine, "[0-9]+") + Literal(InLog(Outcome::Updated)),
                             .shellErrorDialog = true,
                             .archiveReplaced = true}),
     testing::PrintToStringParamName());
@@ -272,7 +260,7 @@ TEST_F(UpdateRunTest, NothingToInstallStopsNoLauncher) {
   const SeenRun outcome = AnswerDialogsUntilExit(updater, 30s);
 
   ASSERT_EQ(outcome.exitCode, 1u);
-  EXPECT_EQ(install_.Read(L"updater.log"), "=== Updater started ===\r\n" + InLog(Outcome::NothingHere));
+  EXPECT_EQ(install_.Read(L"updater.log"), InLog(kStartedLine) + InLog(Outcome::NothingHere));
   EXPECT_TRUE(launcher->root.IsRunning());
   for (const TreeMember& member : launcher->descendants) EXPECT_TRUE(member.process.IsRunning());
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplay;
@@ -345,7 +333,7 @@ TEST_F(UpdateRunTest, KilledRunLeavesEveryLineItWrote) {
   ASSERT_TRUE(updater);
   // Killed once the log shows the retries have begun, as slow as the machine may be;
   // the lines of attempts already failed may follow.
-  const std::string logWhenKilled = kStartLines + "Replacing app.asar...\r\n";
+  const std::string& logWhenKilled = kLogUpToTheReplacement;
   ASSERT_TRUE(WaitUntil([&] { return ListedLogSize(install_) >= logWhenKilled.size(); }, 30s));
   ASSERT_TRUE(updater.IsRunning());
   ASSERT_TRUE(TerminateProcess(updater.Get(), 9));
@@ -354,10 +342,7 @@ TEST_F(UpdateRunTest, KilledRunLeavesEveryLineItWrote) {
   const auto log = install_.Read(L"updater.log");
   ASSERT_TRUE(log);
   // Every line whole, the attempts' included.
-  EXPECT_TRUE(std::regex_match(
-      *log, std::regex(Literal(logWhenKilled) +
-                       "(Attempt [1-5] to replace app\\.asar failed \\(rename: error [0-9]+\\)\r\n)*")))
-      << *log;
+  EXPECT_TRUE(std::regex_match(*log, std::regex(Literal(logWhenKilled) + FailedRenamePattern("[1-5]") + "*"))) << *log;
   EXPECT_EQ(install_.Read(L"app.asar"), kOldArchive);
   EXPECT_EQ(install_.Read(L"app.asar.update"), kNewArchive);
 }
