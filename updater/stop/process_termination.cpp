@@ -122,54 +122,102 @@ class TreeTermination {
   std::unordered_set<std::uint32_t> walked_;
 };
 
-void EndTrees(ProcessTable& table, const std::wstring& imageName, StopReport& report) {
-  const std::vector<std::uint32_t> spared = table.ProcessesToSpare();
-  std::vector<EndedProcess> ended;
-  // The look after a pass serves as the next pass's snapshot when no pause comes between.
-  std::optional<Snapshot> snapshot;
-  bool lookedAgain = false;
-  bool allGone = true;  // every process terminated so far was seen gone by a wait
-  for (int pass = 1;;) {
-    if (g_shouldExit.load()) return;
-    if (!snapshot) snapshot = table.TakeSnapshot();
-    if (!snapshot) return;
+// What a pass leaves to do. Each pass ends with a look at the process list:
+// where it shows no launcher and no helper being created, the next pass
+// works from that look, with no pause between.
+enum class Next {
+  Done,
+  PassOverTheLook,
+  PassAfterPause,       // the look shows a launcher, or a helper still being created
+  LookAgainAfterPause,  // nothing left to end: one more look, for a helper that shows late
+};
 
-    TreeTermination termination(table, *snapshot, spared, ended, report);
-    std::vector<const ProcessEntry*> roots;
-    for (const ProcessEntry& entry : *snapshot) {
-      const bool wanted = SameImageName(entry.imageName, imageName) || termination.IsLeftByEndedParent(entry);
-      if (wanted && !termination.IsSpared(entry)) roots.push_back(&entry);
-    }
+struct PassEnd {
+  Next next = Next::Done;
+  std::optional<Snapshot> look;  // for PassOverTheLook
+};
+
+// The passes of one stop, and what they carry from one to the next: what was
+// ended, and how many of those the last wait did not see gone.
+class TreeStop {
+ public:
+  TreeStop(ProcessTable& table, const std::wstring& imageName, StopReport& report)
+      : table_(table), imageName_(imageName), report_(report), spared_(table.ProcessesToSpare()) {}
+
+  // Ends what this snapshot shows, waits for it, and looks again; a look
+  // again that finds nothing to end or wait for is the last.
+  PassEnd Pass(const Snapshot& snapshot, bool lookingAgain) {
+    TreeTermination termination(table_, snapshot, spared_, ended_, report_);
+    const std::vector<const ProcessEntry*> roots = Roots(snapshot, termination);
     if (roots.empty()) {
-      const bool helperStarting = HasHelperStarting(*snapshot, ended);
-      if (ended.empty() || (lookedAgain && !helperStarting)) return;
+      const bool helperStarting = HasHelperStarting(snapshot, ended_);
+      if (ended_.empty() || (lookingAgain && !helperStarting)) return {Next::Done};
       // A process ended while it was starting a helper can leave that helper
       // to show in the list only a moment later (under Wine, once its first
       // thread runs): the stop looks once more, after a pause, before it ends.
       // One still exiting can still start one, and one listed still being
       // created cannot be ended yet: until then, a pass only waits.
-      if (allGone && !helperStarting) {
-        lookedAgain = true;
-        table.Pause(kPauseBetweenPasses);
-        snapshot.reset();
-        continue;
-      }
+      if (stillExiting_ == 0 && !helperStarting) return {Next::LookAgainAfterPause};
     }
-    lookedAgain = false;
     for (const ProcessEntry* root : roots) {
       termination.Terminate(*root);
-      if (g_shouldExit.load()) return;
+      if (g_shouldExit.load()) return {Next::Done};
     }
+    return AwaitAndLook();
+  }
 
-    const AwaitOutcome awaited = table.AwaitTerminated();
-    allGone = awaited.stillExiting == 0;
-    if (awaited.error != kErrorSuccess) report.waitError = awaited.error;
-    if (pass++ == kMaxPasses) return;
-    snapshot = table.TakeSnapshot();
+ private:
+  [[nodiscard]] std::vector<const ProcessEntry*> Roots(const Snapshot& snapshot,
+                                                       const TreeTermination& termination) const {
+    std::vector<const ProcessEntry*> roots;
+    for (const ProcessEntry& entry : snapshot) {
+      const bool wanted = SameImageName(entry.imageName, imageName_) || termination.IsLeftByEndedParent(entry);
+      if (wanted && !termination.IsSpared(entry)) roots.push_back(&entry);
+    }
+    return roots;
+  }
+
+  PassEnd AwaitAndLook() {
+    const AwaitOutcome awaited = table_.AwaitTerminated();
+    stillExiting_ = awaited.stillExiting;
+    if (awaited.error != kErrorSuccess) report_.waitError = awaited.error;
+    if (++passes_ == kMaxPasses) return {Next::Done};
+    std::optional<Snapshot> look = table_.TakeSnapshot();
+    if (!look) return {Next::Done};
+    if (RunsImage(*look, imageName_) || HasHelperStarting(*look, ended_)) return {Next::PassAfterPause};
+    return {Next::PassOverTheLook, std::move(look)};
+  }
+
+  ProcessTable& table_;
+  const std::wstring& imageName_;
+  StopReport& report_;
+  const std::vector<std::uint32_t> spared_;
+  std::vector<EndedProcess> ended_;
+  std::size_t stillExiting_ = 0;
+  int passes_ = 0;
+};
+
+void EndTrees(ProcessTable& table, const std::wstring& imageName, StopReport& report) {
+  TreeStop stop(table, imageName, report);
+  std::optional<Snapshot> snapshot;
+  bool lookingAgain = false;
+  for (;;) {
+    if (g_shouldExit.load()) return;
+    if (!snapshot) snapshot = table.TakeSnapshot();
     if (!snapshot) return;
-    if (RunsImage(*snapshot, imageName) || HasHelperStarting(*snapshot, ended)) {
-      table.Pause(kPauseBetweenPasses);
-      snapshot.reset();
+    PassEnd end = stop.Pass(*snapshot, lookingAgain);
+    lookingAgain = end.next == Next::LookAgainAfterPause;
+    switch (end.next) {
+      case Next::Done:
+        return;
+      case Next::PassOverTheLook:
+        snapshot = std::move(end.look);
+        break;
+      case Next::PassAfterPause:
+      case Next::LookAgainAfterPause:
+        table.Pause(kPauseBetweenPasses);
+        snapshot.reset();
+        break;
     }
   }
 }

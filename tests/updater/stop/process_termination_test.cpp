@@ -456,16 +456,23 @@ TEST_F(ProcessTerminationTest, HelperStillBeingCreatedIsEndedOnlyOnceListedWhole
     int wholeFromSnapshot;  // 0: never
     Ids terminated;
     Pauses pauses;
+    int listedFromPause = 0;  // 0: from the start
   };
-  for (const Case& c : {Case{"whole by the next look", 2, {101, 100, 102}, {500ms}},
-                        Case{"whole only after three more looks", 5, {101, 100, 102}, Pauses(3, 500ms)},
-                        Case{"never whole", 0, {101, 100}, Pauses(9, 500ms)}}) {
+  for (const Case& c :
+       {Case{"whole by the next look", 2, {101, 100, 102}, {500ms}},
+        Case{"whole only after three more looks", 5, {101, 100, 102}, Pauses(3, 500ms)},
+        Case{"never whole", 0, {101, 100}, Pauses(9, 500ms)},
+        // Shown once nothing is left to end: the look again finds it, and the stop goes on for it.
+        Case{"listed first during the pause before the look again", 5, {101, 100, 102}, Pauses(3, 500ms), 1}}) {
     SCOPED_TRACE(c.name);
     ScriptedProcessTable starting;
     starting.Add(kShell, 0, L"explorer.exe", 1);
     starting.Add(100, kShell, kLauncher, 10);
     starting.Add(101, 100, L"helper.exe", 20);
-    starting.AddStillStarting(102, 100);
+    if (c.listedFromPause == 0) starting.AddStillStarting(102, 100);
+    starting.duringPause = [&](int number) {
+      if (number == c.listedFromPause) starting.AddStillStarting(102, 100);
+    };
     starting.beforeSnapshot = [&](int number) {
       if (number == c.wholeFromSnapshot) starting.FinishStarting(102, L"helper.exe", 30);
     };
