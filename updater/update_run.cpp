@@ -110,10 +110,11 @@ Inspection InspectUpdateWhileSettling(UpdateSystem& system) {
 
 void LogStopReport(UpdateSystem& system, const StopReport& report) {
   for (const NotEnded& process : report.notEnded) {
-    system.WriteLog(LogLine({"Could not end process ", process.processId, " (error ", process.error, ")\n"}));
+    system.WriteLog(
+        LogLine({"Could not end process ", process.processId, " (", process.call, ": error ", process.error, ")\n"}));
   }
   if (report.waitError != kErrorSuccess) {
-    system.WriteLog(LogLine({"Could not wait for the ended processes (error ", report.waitError, ")\n"}));
+    system.WriteLog(LogLine({"Could not wait for the ended processes (wait: error ", report.waitError, ")\n"}));
   }
 }
 

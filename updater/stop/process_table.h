@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "process_entry.h"
@@ -19,8 +20,9 @@ enum class TerminationResult {
 
 struct TerminationOutcome {
   TerminationResult result = TerminationResult::Unreachable;
-  // The system's code of the call that failed (an open, terminate), if one did.
+  // The system's code of the call that failed, if one did.
   SystemCode error = kErrorSuccess;
+  std::string_view call;  // and that call ("open", "terminate"), for the log
 };
 
 // What the bounded wait knows of the processes terminated so far.

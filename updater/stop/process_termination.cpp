@@ -79,14 +79,15 @@ class TreeTermination {
            });
   }
 
-  void NoteNotEnded(std::uint32_t processId, SystemCode error) {
+  void NoteNotEnded(std::uint32_t processId, const TerminationOutcome& refusal) {
+    const NotEnded notEnded{processId, refusal.error, refusal.call};
     for (NotEnded& noted : report_.notEnded) {
       if (noted.processId == processId) {
-        noted.error = error;
+        noted = notEnded;
         return;
       }
     }
-    report_.notEnded.push_back({processId, error});
+    report_.notEnded.push_back(notEnded);
   }
 
   // Descendants before their parent. Once the stop flag is set, the children
@@ -109,7 +110,7 @@ class TreeTermination {
     if (ended && root.created) ended_.push_back({root.processId, *root.created});
     if (result == TerminationResult::Unreachable && outcome.error != kErrorSuccess &&
         outcome.error != kErrorNoSuchProcess) {
-      NoteNotEnded(root.processId, outcome.error);
+      NoteNotEnded(root.processId, outcome);
     }
   }
 

@@ -2,15 +2,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "process_table.h"
 
 // A process the stop set out to end and could not (not ours to end, say,
-// or running elevated), with the code of the call that refused.
+// or running elevated), with the call that refused and its code.
 struct NotEnded {
   std::uint32_t processId = 0;
   SystemCode error = kErrorSuccess;
+  std::string_view call;
 
   friend bool operator==(const NotEnded&, const NotEnded&) = default;
 };
@@ -18,7 +20,7 @@ struct NotEnded {
 // What the stop could not do, for the log: otherwise a launcher that could
 // not be ended shows only as an archive that cannot be replaced.
 struct StopReport {
-  // Each process once, with the code of its last refusal, in the order first refused.
+  // Each process once, with its last refusal, in the order first refused.
   std::vector<NotEnded> notEnded;
   SystemCode waitError = kErrorSuccess;  // the code of the last wait that failed, if one did
 

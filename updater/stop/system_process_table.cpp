@@ -41,11 +41,11 @@ TerminationOutcome SystemProcessTable::Terminate(const ProcessEntry& listed) {
   const auto found = listed_.find(listed.processId);
   // Started after the first listing: the next snapshot holds it.
   if (found == listed_.end()) return {TerminationResult::NotTheSame};
-  if (!found->second.held) return {TerminationResult::Unreachable, found->second.openError};
+  if (!found->second.held) return {TerminationResult::Unreachable, found->second.openError, "open"};
   // Held, the identifier opens the process listed, even once it has exited.
   ProcessHandle opened = 0;
   if (const SystemCode error = calls_.Open(listed.processId, opened); error != kErrorSuccess) {
-    return {TerminationResult::Unreachable, error};
+    return {TerminationResult::Unreachable, error, "open"};
   }
   OpenedProcess process(calls_, opened);
 
@@ -53,10 +53,10 @@ TerminationOutcome SystemProcessTable::Terminate(const ProcessEntry& listed) {
     // Windows refuses to end a process that is already exiting, but also one
     // that is not ours to end: only its end tells the two apart.
     if (bool gone = false; calls_.Wait(process.Get(), 0ms, gone) != kErrorSuccess || !gone) {
-      return {TerminationResult::Unreachable, refused};
+      return {TerminationResult::Unreachable, refused, "terminate"};
     }
     ended_.push_back({std::move(process), true});
-    return {TerminationResult::AlreadyExited, refused};
+    return {TerminationResult::AlreadyExited, refused, "terminate"};
   }
   ended_.push_back({std::move(process), false});
   return {TerminationResult::Terminated};

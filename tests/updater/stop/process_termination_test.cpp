@@ -83,25 +83,27 @@ TEST_F(ProcessTerminationTest, ReportsEachProcessItCouldNotEndOnceWithItsCode) {
 
   const StopReport report = StopProcessTrees(table, kLauncher);
 
-  EXPECT_EQ(report, (StopReport{.notEnded = {{101, kErrorAccessDenied}}, .waitError = kErrorInvalidHandle}));
+  EXPECT_EQ(report,
+            (StopReport{.notEnded = {{101, kErrorAccessDenied, "terminate"}}, .waitError = kErrorInvalidHandle}));
   EXPECT_TRUE(table.IsAlive(101));
   EXPECT_FALSE(table.IsAlive(100));
 }
 
-// What refused it last is what still holds it: an access denied at first
-// may turn into another code once the process is exiting, say.
+// What refused it last is what still holds it: an open refused at first
+// may turn into a termination refused with another code once the process
+// is exiting, say.
 TEST_F(ProcessTerminationTest, ProcessRefusedTwiceIsReportedOnceWithItsLastCode) {
   constexpr SystemCode kGeneralFailure{31};
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(100, kShell, kLauncher);
-  table.refusing = {{100, kErrorAccessDenied}};
+  table.refusing = {{100, kErrorAccessDenied, "open"}};
   table.beforeSnapshot = [&](int number) {
-    if (number == 2) table.refusing = {{100, kGeneralFailure}};
+    if (number == 2) table.refusing = {{100, kGeneralFailure, "terminate"}};
   };
 
   const StopReport report = StopProcessTrees(table, kLauncher);
 
-  EXPECT_EQ(report, (StopReport{.notEnded = {{100, kGeneralFailure}}}));
+  EXPECT_EQ(report, (StopReport{.notEnded = {{100, kGeneralFailure, "terminate"}}}));
   EXPECT_TRUE(table.IsAlive(100));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "process_table.h"
@@ -25,8 +26,13 @@ class ScriptedProcessTable final : public ProcessTable {
   std::vector<Process> exitedButOpen;
   std::vector<std::uint32_t> spared{1};
   bool snapshotsFail = false;
-  // Processes that stay however often they are ended, and the code each refusal gives.
-  std::vector<std::pair<std::uint32_t, SystemCode>> refusing;
+  // Processes that stay however often they are ended, and the refusal each gives.
+  struct Refusal {
+    std::uint32_t processId = 0;
+    SystemCode error = kErrorSuccess;
+    std::string_view call = "terminate";
+  };
+  std::vector<Refusal> refusing;
   // What every wait answers as the code of a wait that failed.
   SystemCode waitError = kErrorSuccess;
 
@@ -110,8 +116,8 @@ class ScriptedProcessTable final : public ProcessTable {
     }
     const auto it = Find(processes, listed.processId);
     if (it == processes.end() || !it->created) return {TerminationResult::Unreachable};
-    for (const auto& [id, error] : refusing) {
-      if (id == listed.processId) return {TerminationResult::Unreachable, error};
+    for (const Refusal& refusal : refusing) {
+      if (refusal.processId == listed.processId) return {TerminationResult::Unreachable, refusal.error, refusal.call};
     }
     if (!listed.created || it->created != listed.created) return {TerminationResult::NotTheSame};
     const Process ended = *it;

@@ -34,6 +34,7 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
     std::optional<std::uint64_t> listedCreated;
     TerminationResult result;
     SystemCode error = kErrorSuccess;
+    std::string_view failedCall;
     Lines calls;
     Lines closedAtRelease;
     bool startedAfterTheFirstListing = false;
@@ -66,12 +67,14 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
       {.name = "not ours even to query",
        .process = {.id = 100, .created = 50, .holdError = kErrorAccessDenied},
        .result = TerminationResult::Unreachable,
-       .error = kErrorAccessDenied},
+       .error = kErrorAccessDenied,
+       .failedCall = "open"},
       {.name = "held, but not ours to end",
        .process = {.id = 100, .created = 50, .openError = kErrorAccessDenied},
        .listedCreated = 50,
        .result = TerminationResult::Unreachable,
        .error = kErrorAccessDenied,
+       .failedCall = "open",
        .calls = {"open 100"},
        .closedAtRelease = {"close 100"}},
       {.name = "terminate refused, still running",
@@ -79,6 +82,7 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
        .listedCreated = 50,
        .result = TerminationResult::Unreachable,
        .error = kErrorAccessDenied,
+       .failedCall = "terminate",
        .calls = then(refused, "close 100"),
        .closedAtRelease = {"close 100"}},
       {.name = "terminate refused, gone since the snapshot",
@@ -86,6 +90,7 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
        .listedCreated = 50,
        .result = TerminationResult::AlreadyExited,
        .error = kErrorAccessDenied,
+       .failedCall = "terminate",
        .calls = refused,
        .closedAtRelease = both,
        .exitsAfterTheSnapshot = true},
@@ -94,6 +99,7 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
        .listedCreated = 50,
        .result = TerminationResult::Unreachable,
        .error = kErrorAccessDenied,
+       .failedCall = "terminate",
        .calls = then(refused, "close 100"),
        .closedAtRelease = {"close 100"}},
   };
@@ -115,6 +121,7 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
     const TerminationOutcome outcome = table.Terminate(listed);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.call, c.failedCall);
     EXPECT_EQ(CallsSince(calls, beforeTerminate), c.calls);
 
     const std::size_t beforeRelease = calls.calls.size();
@@ -360,7 +367,7 @@ TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse
                       .created = kMorning,
                       .holdError = kErrorAccessDenied},
                      updater},
-       .report = {.notEnded = {{100, kErrorAccessDenied}}}},
+       .report = {.notEnded = {{100, kErrorAccessDenied, "open"}}}},
       {.name = "a launcher held but not ours to end",
        .processes = {shell,
                      {.id = 100,
@@ -369,7 +376,7 @@ TEST(SystemProcessTable, StopEndsEveryLauncherTreeWhateverTheClockAndNothingElse
                       .created = kMorning,
                       .openError = kErrorAccessDenied},
                      updater},
-       .report = {.notEnded = {{100, kErrorAccessDenied}}}},
+       .report = {.notEnded = {{100, kErrorAccessDenied, "open"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
