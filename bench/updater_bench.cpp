@@ -54,10 +54,10 @@ class CountingProcessTable final : public ProcessTable {
  public:
   WalkCounts counts;
 
-  std::optional<std::vector<ProcessEntry>> TakeSnapshot() override {
+  SystemCode TakeSnapshot(std::vector<ProcessEntry>& snapshot) override {
     ++counts.snapshots;
     const ScopedTimer timer(counts.inSnapshots);
-    return real_.TakeSnapshot();
+    return real_.TakeSnapshot(snapshot);
   }
   TerminationOutcome Terminate(const ProcessEntry& listed) override {
     const ScopedTimer timer(counts.inTerminate);

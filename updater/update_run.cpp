@@ -110,12 +110,10 @@ Inspection InspectUpdateWhileSettling(UpdateSystem& system) {
 
 void LogStopReport(UpdateSystem& system, const StopReport& report) {
   for (const NotEnded& process : report.notEnded) {
-    system.WriteLog(
-        LogLine({"Could not end process ", process.processId, " (", process.call, ": error ", process.error, ")\n"}));
+    system.WriteLog(LineOf(kNotEndedLine, process.processId, process.call, process.error));
   }
-  if (report.waitError != kErrorSuccess) {
-    system.WriteLog(LogLine({"Could not wait for the ended processes (wait: error ", report.waitError, ")\n"}));
-  }
+  if (report.waitError != kErrorSuccess) system.WriteLog(LineOf(kWaitFailedLine, report.waitError));
+  if (report.listError != kErrorSuccess) system.WriteLog(LineOf(kListFailedLine, report.listError));
 }
 
 // A launcher process that is still ending, or a scanner reading the old

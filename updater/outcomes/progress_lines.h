@@ -11,6 +11,11 @@ extern const LogLineText kJobMembershipUnknownLine;
 extern const LogLineText kStayedInJobLine;
 extern const LogLineText kCopyStillInJobLine;
 extern const LogLineText kKillingLine;
+// What the stop could not do: the process, the call that refused, its code;
+// the code of a wait, of the list that ended the stop.
+extern const LogLineTexts<3> kNotEndedLine;
+extern const LogLineText kWaitFailedLine;
+extern const LogLineText kListFailedLine;
 extern const LogLineText kReplacingLine;
 // The attempt's number, the call the system refused, its code.
 extern const LogLineTexts<3> kReplaceAttemptFailedLine;

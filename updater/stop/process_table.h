@@ -38,10 +38,10 @@ class ProcessTable {
   virtual ~ProcessTable() = default;
 
   // Every process in one snapshot, in the system's order, with creation
-  // times; nullopt when no snapshot can be taken. The processes it lists stay
-  // held open until the next snapshot or ReleaseHeld: while a process is open,
-  // the system gives its identifier to no other.
-  [[nodiscard]] virtual std::optional<std::vector<ProcessEntry>> TakeSnapshot() = 0;
+  // times; kErrorSuccess, or the system's code when none can be taken. The
+  // processes it lists stay held open until the next snapshot or ReleaseHeld:
+  // while a process is open, the system gives its identifier to no other.
+  [[nodiscard]] virtual SystemCode TakeSnapshot(std::vector<ProcessEntry>& snapshot) = 0;
 
   // Ends, with exit code 1, the process the latest snapshot listed under this
   // identifier, and only that one. A process Terminated or AlreadyExited

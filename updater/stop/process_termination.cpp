@@ -48,6 +48,16 @@ bool HasHelperStarting(const Snapshot& snapshot, const std::vector<EndedProcess>
   });
 }
 
+// A list that cannot be taken ends the stop, its code kept for the log.
+std::optional<Snapshot> Look(ProcessTable& table, StopReport& report) {
+  Snapshot snapshot;
+  if (const SystemCode error = table.TakeSnapshot(snapshot); error != kErrorSuccess) {
+    report.listError = error;
+    return std::nullopt;
+  }
+  return snapshot;
+}
+
 bool RunsImage(const Snapshot& snapshot, const std::wstring& imageName) {
   return std::any_of(snapshot.begin(), snapshot.end(),
                      [&](const ProcessEntry& entry) { return SameImageName(entry.imageName, imageName); });
@@ -183,7 +193,7 @@ class TreeStop {
     stillExiting_ = awaited.stillExiting;
     if (awaited.error != kErrorSuccess) report_.waitError = awaited.error;
     if (++passes_ == kMaxPasses) return {Next::Done};
-    std::optional<Snapshot> look = table_.TakeSnapshot();
+    std::optional<Snapshot> look = Look(table_, report_);
     if (!look) return {Next::Done};
     if (RunsImage(*look, imageName_) || HasHelperStarting(*look, ended_)) return {Next::PassAfterPause};
     return {Next::PassOverTheLook, std::move(look)};
@@ -204,7 +214,7 @@ void EndTrees(ProcessTable& table, const std::wstring& imageName, StopReport& re
   bool lookingAgain = false;
   for (;;) {
     if (g_shouldExit.load()) return;
-    if (!snapshot) snapshot = table.TakeSnapshot();
+    if (!snapshot) snapshot = Look(table, report);
     if (!snapshot) return;
     PassEnd end = stop.Pass(*snapshot, lookingAgain);
     lookingAgain = end.next == Next::LookAgainAfterPause;

@@ -23,6 +23,7 @@ struct StopReport {
   // Each process once, with its last refusal, in the order first refused.
   std::vector<NotEnded> notEnded;
   SystemCode waitError = kErrorSuccess;  // the code of the last wait that failed, if one did
+  SystemCode listError = kErrorSuccess;  // the code of the list that could not be taken, which ended the stop
 
   friend bool operator==(const StopReport&, const StopReport&) = default;
 };

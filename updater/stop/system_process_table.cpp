@@ -10,20 +10,19 @@ constexpr auto kTerminationWait = 2000ms;
 
 }  // namespace
 
-std::optional<std::vector<ProcessEntry>> SystemProcessTable::TakeSnapshot() {
+SystemCode SystemProcessTable::TakeSnapshot(std::vector<ProcessEntry>& snapshot) {
   ReleaseListed();
   std::vector<ProcessEntry> first;
-  if (calls_.ListProcesses(first) != kErrorSuccess) return std::nullopt;
+  if (const SystemCode error = calls_.ListProcesses(first); error != kErrorSuccess) return error;
   for (const ProcessEntry& entry : first) {
     ProcessHandle opened = 0;
     ListedProcess& listed = listed_[entry.processId];
     listed.openError = calls_.OpenToQuery(entry.processId, opened);
     if (listed.openError == kErrorSuccess) listed.held.emplace(calls_, opened);
   }
-  std::vector<ProcessEntry> snapshot;
-  if (calls_.ListProcesses(snapshot) != kErrorSuccess) {
+  if (const SystemCode error = calls_.ListProcesses(snapshot); error != kErrorSuccess) {
     ReleaseListed();
-    return std::nullopt;
+    return error;
   }
   for (ProcessEntry& entry : snapshot) {
     const auto listed = listed_.find(entry.processId);
@@ -34,7 +33,7 @@ std::optional<std::vector<ProcessEntry>> SystemProcessTable::TakeSnapshot() {
       entry.created = created;
     }
   }
-  return snapshot;
+  return kErrorSuccess;
 }
 
 TerminationOutcome SystemProcessTable::Terminate(const ProcessEntry& listed) {

@@ -23,7 +23,7 @@ class SystemProcessTable : public ProcessTable {
   SystemProcessTable(const SystemProcessTable&) = delete;
   SystemProcessTable& operator=(const SystemProcessTable&) = delete;
 
-  std::optional<std::vector<ProcessEntry>> TakeSnapshot() override;
+  SystemCode TakeSnapshot(std::vector<ProcessEntry>& snapshot) override;
   TerminationOutcome Terminate(const ProcessEntry& listed) override;
   AwaitOutcome AwaitTerminated() override;
   void ReleaseHeld() override;

@@ -11,7 +11,7 @@ class ToolhelpProcessTable final : public ProcessTable {
  public:
   ToolhelpProcessTable() : table_(calls_) {}
 
-  std::optional<std::vector<ProcessEntry>> TakeSnapshot() override { return table_.TakeSnapshot(); }
+  SystemCode TakeSnapshot(std::vector<ProcessEntry>& snapshot) override { return table_.TakeSnapshot(snapshot); }
   TerminationOutcome Terminate(const ProcessEntry& listed) override { return table_.Terminate(listed); }
   AwaitOutcome AwaitTerminated() override { return table_.AwaitTerminated(); }
   void ReleaseHeld() override { table_.ReleaseHeld(); }

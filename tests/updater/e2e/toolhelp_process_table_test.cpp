@@ -24,9 +24,9 @@ class ListedProcess : public testing::Test {
   void SetUp() override {
     process_ = StartHelper();
     ASSERT_TRUE(process_);
-    const auto snapshot = table_.TakeSnapshot();
-    ASSERT_TRUE(snapshot);
-    for (const ProcessEntry& entry : *snapshot) {
+    std::vector<ProcessEntry> snapshot;
+    ASSERT_EQ(table_.TakeSnapshot(snapshot), kErrorSuccess);
+    for (const ProcessEntry& entry : snapshot) {
       if (entry.processId == process_.Id()) listed_ = entry;
     }
     ASSERT_TRUE(listed_.created) << "the snapshot must list the process with its creation time";

@@ -93,17 +93,16 @@ TEST_F(ProcessTerminationTest, ReportsEachProcessItCouldNotEndOnceWithItsCode) {
 // may turn into a termination refused with another code once the process
 // is exiting, say.
 TEST_F(ProcessTerminationTest, ProcessRefusedTwiceIsReportedOnceWithItsLastCode) {
-  constexpr SystemCode kGeneralFailure{31};
   table.Add(kShell, 0, L"explorer.exe");
   table.Add(100, kShell, kLauncher);
   table.refusing = {{100, kErrorAccessDenied, "open"}};
   table.beforeSnapshot = [&](int number) {
-    if (number == 2) table.refusing = {{100, kGeneralFailure, "terminate"}};
+    if (number == 2) table.refusing = {{100, kErrorGenFailure, "terminate"}};
   };
 
   const StopReport report = StopProcessTrees(table, kLauncher);
 
-  EXPECT_EQ(report, (StopReport{.notEnded = {{100, kGeneralFailure, "terminate"}}}));
+  EXPECT_EQ(report, (StopReport{.notEnded = {{100, kErrorGenFailure, "terminate"}}}));
   EXPECT_TRUE(table.IsAlive(100));
 }
 
@@ -218,14 +217,15 @@ TEST_F(ProcessTerminationTest, NeverEndsTheUpdaterOrItsConsoleHostWhenALauncherS
   EXPECT_EQ(table.snapshotsTaken, 3);
 }
 
-TEST_F(ProcessTerminationTest, FailedSnapshotEndsNothing) {
+TEST_F(ProcessTerminationTest, FailedSnapshotEndsNothingAndIsReportedWithItsCode) {
   AddTwoLauncherTrees();
   table.snapshotsFail = true;
 
-  StopProcessTrees(table, kLauncher);
+  const StopReport report = StopProcessTrees(table, kLauncher);
 
   EXPECT_TRUE(table.terminated.empty());
   EXPECT_EQ(table.snapshotsTaken, 1);
+  EXPECT_EQ(report, StopReport{.listError = ScriptedProcessTable::kSnapshotError});
 }
 
 TEST_F(ProcessTerminationTest, SnapshotFailingOnALaterPassEndsTheWalkThere) {
@@ -243,8 +243,9 @@ TEST_F(ProcessTerminationTest, SnapshotFailingOnALaterPassEndsTheWalkThere) {
     };
     comingBack.beforeSnapshot = [&](int number) { comingBack.snapshotsFail = number >= c.failingSnapshot; };
 
-    StopProcessTrees(comingBack, kLauncher);
+    const StopReport report = StopProcessTrees(comingBack, kLauncher);
 
+    EXPECT_EQ(report.listError, ScriptedProcessTable::kSnapshotError);
     EXPECT_EQ(comingBack.terminated, (Ids{100}));
     EXPECT_EQ(comingBack.pauses, c.pauses);
     EXPECT_EQ(comingBack.snapshotsTaken, c.failingSnapshot);

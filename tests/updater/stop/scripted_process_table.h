@@ -25,7 +25,8 @@ class ScriptedProcessTable final : public ProcessTable {
   // listed in no snapshot, yet they can be opened and keep their identifiers.
   std::vector<Process> exitedButOpen;
   std::vector<std::uint32_t> spared{1};
-  bool snapshotsFail = false;
+  bool snapshotsFail = false;  // with kSnapshotError
+  static constexpr SystemCode kSnapshotError = kErrorNotEnoughMemory;
   // Processes that stay however often they are ended, and the refusal each gives.
   struct Refusal {
     std::uint32_t processId = 0;
@@ -98,13 +99,13 @@ class ScriptedProcessTable final : public ProcessTable {
     return std::any_of(processes.begin(), processes.end(), [&](const Process& p) { return p.id == id; });
   }
 
-  std::optional<std::vector<ProcessEntry>> TakeSnapshot() override {
+  SystemCode TakeSnapshot(std::vector<ProcessEntry>& entries) override {
     ++snapshotsTaken;
     if (beforeSnapshot) beforeSnapshot(snapshotsTaken);
-    if (snapshotsFail) return std::nullopt;
-    std::vector<ProcessEntry> entries;
+    if (snapshotsFail) return kSnapshotError;
+    entries.clear();
     for (const Process& p : processes) entries.push_back({p.id, p.parentId, p.imageName, p.created});
-    return entries;
+    return kErrorSuccess;
   }
 
   TerminationOutcome Terminate(const ProcessEntry& listed) override {

@@ -110,10 +110,10 @@ TEST(SystemProcessTable, TerminatesOnlyTheHeldProcessAndKeepsOnlyWhatEnded) {
       if (number == 1 && c.startedAfterTheFirstListing) calls.processes.push_back(c.process);
     };
     SystemProcessTable table(calls);
-    const auto snapshot = table.TakeSnapshot();
-    ASSERT_TRUE(snapshot);
-    ASSERT_EQ(snapshot->size(), 1u);
-    const ProcessEntry listed = snapshot->front();
+    std::vector<ProcessEntry> snapshot;
+    ASSERT_EQ(table.TakeSnapshot(snapshot), kErrorSuccess);
+    ASSERT_EQ(snapshot.size(), 1u);
+    const ProcessEntry listed = snapshot.front();
     EXPECT_EQ(listed.created, c.listedCreated);
     if (c.exitsAfterTheSnapshot) calls.processes.front().goneAt = calls.now;
 
@@ -138,21 +138,22 @@ TEST(SystemProcessTable, SnapshotHoldsWhatItListsUntilTheNext) {
                                {.id = 100, .parentId = 4, .imageName = L"ZARVEN_LAUNCHER.exe", .created = 10}});
   SystemProcessTable table(calls);
 
-  const auto first = table.TakeSnapshot();
+  std::vector<ProcessEntry> first;
   const std::vector<ProcessEntry> expected{{4, 0, L"explorer.exe", 1}, {100, 4, L"ZARVEN_LAUNCHER.exe", 10}};
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->size(), expected.size());
-  for (std::size_t i = 0; i < std::min(first->size(), expected.size()); ++i) {
-    EXPECT_EQ((*first)[i].processId, expected[i].processId);
-    EXPECT_EQ((*first)[i].parentProcessId, expected[i].parentProcessId);
-    EXPECT_EQ((*first)[i].imageName, expected[i].imageName);
-    EXPECT_EQ((*first)[i].created, expected[i].created);
+  ASSERT_EQ(table.TakeSnapshot(first), kErrorSuccess);
+  EXPECT_EQ(first.size(), expected.size());
+  for (std::size_t i = 0; i < std::min(first.size(), expected.size()); ++i) {
+    EXPECT_EQ(first[i].processId, expected[i].processId);
+    EXPECT_EQ(first[i].parentProcessId, expected[i].parentProcessId);
+    EXPECT_EQ(first[i].imageName, expected[i].imageName);
+    EXPECT_EQ(first[i].created, expected[i].created);
   }
   EXPECT_EQ(calls.calls, (Lines{"list", "hold 4", "hold 100", "list", "time 4", "time 100"}));
   EXPECT_EQ(calls.OpenHandles(), 2u);
 
   const std::size_t beforeSecond = calls.calls.size();
-  (void)table.TakeSnapshot();
+  std::vector<ProcessEntry> second;
+  ASSERT_EQ(table.TakeSnapshot(second), kErrorSuccess);
   EXPECT_EQ(CallsSince(calls, beforeSecond),
             (Lines{"close 4", "close 100", "list", "hold 4", "hold 100", "list", "time 4", "time 100"}));
 
@@ -182,11 +183,11 @@ TEST(SystemProcessTable, ReadsNoCreationTimeOfAProcessStillBeingCreated) {
     };
     SystemProcessTable table(calls);
 
-    const auto snapshot = table.TakeSnapshot();
+    std::vector<ProcessEntry> snapshot;
+    ASSERT_EQ(table.TakeSnapshot(snapshot), kErrorSuccess);
 
-    ASSERT_TRUE(snapshot);
-    ASSERT_EQ(snapshot->size(), 1u);
-    EXPECT_EQ((*snapshot)[0].created, c.created);
+    ASSERT_EQ(snapshot.size(), 1u);
+    EXPECT_EQ(snapshot[0].created, c.created);
     EXPECT_EQ(calls.calls, c.calls);
   }
 }
@@ -238,7 +239,8 @@ TEST(SystemProcessTable, AwaitsTheTerminatedProcessesForTwoSecondsInAll) {
     SCOPED_TRACE(c.name);
     RecordingProcessCalls calls({c.first, second});
     SystemProcessTable table(calls);
-    ASSERT_TRUE(table.TakeSnapshot());
+    std::vector<ProcessEntry> snapshot;
+    ASSERT_EQ(table.TakeSnapshot(snapshot), kErrorSuccess);
     calls.now = 1ms;
     (void)table.Terminate(Listed(c.first));
     (void)table.Terminate(Listed(second));
