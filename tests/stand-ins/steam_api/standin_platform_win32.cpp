@@ -6,13 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "system_codes.h"
+
 std::optional<std::string> ReadProcessVariable(const char* name) {
   // The ANSI call reads the same environment block SetEnvironmentVariableW
   // writes; the C runtime's copy would miss those changes.
-  SetLastError(ERROR_SUCCESS);
+  SetLastError(ValueOf(kErrorSuccess));
   const DWORD needed = GetEnvironmentVariableA(name, nullptr, 0);
   if (needed == 0) {
-    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    if (SystemCode{GetLastError()} == kErrorEnvvarNotFound) return std::nullopt;
     return std::string();
   }
   std::string value(needed, '\0');

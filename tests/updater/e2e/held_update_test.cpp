@@ -69,14 +69,6 @@ std::vector<Attack> Attacks() {
   };
 }
 
-// Whether another program holding the update for writing is refused now.
-bool UpdaterHolds(const fs::path& update) {
-  const UniqueFileHandle probe(CreateFileW(update.c_str(), GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, 0, nullptr));
-  return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
 // The log's size once it shows `attempts` failed attempts to replace app.asar:
 // each is a line of its own, written at once, and no shorter than with a
 // one-digit code.
@@ -112,7 +104,8 @@ TEST_F(HeldUpdate, EveryChangeFromTheCheckToTheRenameIsRefused) {
 
   const Process updater = StartUpdater(install);
   ASSERT_TRUE(updater) << "cannot start updater.exe: error " << GetLastError();
-  ASSERT_TRUE(WaitUntil([&] { return UpdaterHolds(update); }, 20s)) << "the updater never held the update";
+  ASSERT_TRUE(WaitUntil([&] { return HeldAgainst(update, GENERIC_WRITE); }, 20s))
+      << "the updater never held the update";
 
   // From here until the update is renamed, nothing may get through. Once
   // the rename is done the name is free, and the next attempt succeeds.

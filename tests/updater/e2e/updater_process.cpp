@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "last_system_code.h"
 #include "polling.h"
 #include "process_list.h"
 #include "process_tree.h"
@@ -56,14 +57,16 @@ void EndEverythingRunningFrom(const InstallFolder& install) {
   }
 }
 
+bool HeldAgainst(const std::filesystem::path& file, DWORD access) {
+  const UniqueFileHandle probe(CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
+  return !probe && LastSystemCode() == kErrorSharingViolation;
+}
+
 namespace {
 
-bool LogHeld(const InstallFolder& install) {
-  const UniqueFileHandle probe(CreateFileW((install.Resources() / L"updater.log").c_str(), GENERIC_READ,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, 0, nullptr));
-  return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
-}
+// The updater writes its log without sharing it.
+bool LogHeld(const InstallFolder& install) { return HeldAgainst(install.Resources() / L"updater.log", GENERIC_READ); }
 
 }  // namespace
 

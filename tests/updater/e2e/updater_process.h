@@ -21,6 +21,10 @@
 [[nodiscard]] Process StartUpdaterInJob(const InstallFolder& install, HANDLE job,
                                         const std::filesystem::path& updater = BuiltProgram(L"updater.exe"));
 
+// Whether the updater holds `file` against an open for `access` that shares
+// everything: the open is refused for sharing alone.
+[[nodiscard]] bool HeldAgainst(const std::filesystem::path& file, DWORD access);
+
 // A throwaway install for whole updater runs: the launcher the updater starts
 // again takes `relaunchArguments` and records itself in the pid file and how
 // it was asked to show itself in the show file, and everything still running
