@@ -20,22 +20,22 @@ constexpr wchar_t kUpdateArchive[] = L"app.asar.update";
 constexpr wchar_t kArchive[] = L"app.asar";
 constexpr wchar_t kLauncher[] = L"..\\ZARVEN_LAUNCHER.exe";
 
-std::string LineOf(const LogLineTexts<2>& text, const LogPiece& first, const LogPiece& second) {
-  return LogLine({text.texts[0], first.Text(), text.texts[1], second.Text(), text.texts[2], "\n"});
+// A line with its detail, if it has one.
+std::string LineOf(const LogLineText& text, const LogPiece& detail = "") {
+  return LogLine({text.before, detail.Text(), text.after, "\n"});
 }
-std::string LineOf(const LogLineTexts<3>& text, const LogPiece& first, const LogPiece& second, const LogPiece& third) {
-  return LogLine(
-      {text.texts[0], first.Text(), text.texts[1], second.Text(), text.texts[2], third.Text(), text.texts[3], "\n"});
+// A line with each of its details between its texts.
+template <std::size_t DetailCount, typename... Details>
+requires(sizeof...(Details) == DetailCount) std::string
+    LineOf(const LogLineTexts<DetailCount>& text, const Details&... details) {
+  std::string line = text.texts[0];
+  std::size_t next = 1;
+  ((line += LogPiece(details).Text(), line += text.texts[next++]), ...);
+  return line + '\n';
 }
 
 void LogMarkNotRestored(UpdateSystem& system, const char* file, SystemCode error) {
   if (error != kErrorSuccess) system.WriteLog(LineOf(kMarkNotRestoredLine, file, error));
-}
-
-std::string LineOf(const LogLineText& text) { return LogLine({text.before, text.after, "\n"}); }
-std::string LineOf(const LogLineText& text, SystemCode code) { return LogLine({text.before, code, text.after, "\n"}); }
-std::string LineOf(const LogLineText& text, const char* reason) {
-  return LogLine({text.before, reason, text.after, "\n"});
 }
 
 // Failures end the run with the log complete on disk before the box waits for the user.
@@ -48,12 +48,7 @@ int Fail(UpdateSystem& system, const OutcomeRow& outcome, std::string_view line)
   system.ShowError(outcome.box);
   return outcome.exitStatus;
 }
-int Fail(UpdateSystem& system, Outcome outcome) {
-  const OutcomeRow& row = RowOf(outcome);
-  return Fail(system, row, LineOf(row.lastLine));
-}
-template <typename Detail>
-int Fail(UpdateSystem& system, Outcome outcome, Detail detail) {
+int Fail(UpdateSystem& system, Outcome outcome, const LogPiece& detail = "") {
   const OutcomeRow& row = RowOf(outcome);
   return Fail(system, row, LineOf(row.lastLine, detail));
 }

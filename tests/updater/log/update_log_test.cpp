@@ -7,21 +7,17 @@
 #include <map>
 #include <vector>
 
+#include "numbered_identity.h"
 #include "system_codes.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-FileIdentity Identity(std::uint8_t id) {
-  FileIdentity identity{.volume = 7};
-  identity.file[0] = id;
-  return identity;
-}
-
 // The files the log must never be, each a file of its own.
-const std::map<std::wstring, FileIdentity> kOtherFiles = {
-    {L"app.asar", Identity(1)}, {L"app.asar.update", Identity(2)}, {L"..\\ZARVEN_LAUNCHER.exe", Identity(3)}};
+const std::map<std::wstring, FileIdentity> kOtherFiles = {{L"app.asar", NumberedIdentity(1)},
+                                                          {L"app.asar.update", NumberedIdentity(2)},
+                                                          {L"..\\ZARVEN_LAUNCHER.exe", NumberedIdentity(3)}};
 
 class RecordingLogFileCalls final : public LogFileCalls {
  public:
@@ -29,9 +25,11 @@ class RecordingLogFileCalls final : public LogFileCalls {
     SystemCode openExisting = kErrorSuccess;
     SystemCode createNew = kErrorSuccess;
     SystemCode facts = kErrorSuccess;
-    OpenFileFacts found{.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(9), .atItsName = true};
+    OpenFileFacts found{
+        .attributes = kFileAttributeArchive, .links = 1, .identity = NumberedIdentity(9), .atItsName = true};
     // What a file created anew is found to be.
-    OpenFileFacts created{.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(10), .atItsName = true};
+    OpenFileFacts created{
+        .attributes = kFileAttributeArchive, .links = 1, .identity = NumberedIdentity(10), .atItsName = true};
     SystemCode remove = kErrorSuccess;
     SystemCode truncate = kErrorSuccess;
   };
@@ -113,7 +111,7 @@ TEST(UpdateLog, WritesOnlyIntoAFileOfItsOwn) {
       {"an earlier run's", {}, true, Then(kOpenedAndChecked, {"truncate"})},
       // Truncating would empty the archive, or the update, that the other name leads to.
       {"a hard link to app.asar",
-       {.found = {.attributes = kFileAttributeArchive, .links = 2, .identity = Identity(1), .atItsName = true}},
+       {.found = {.attributes = kFileAttributeArchive, .links = 2, .identity = NumberedIdentity(1), .atItsName = true}},
        true,
        kReplaced},
       {"a symbolic link, opened as itself",
@@ -127,20 +125,22 @@ TEST(UpdateLog, WritesOnlyIntoAFileOfItsOwn) {
       // Wine follows a Linux link whatever the flags: the file opened lies
       // elsewhere, and removing the name would remove it.
       {"a link the system followed to app.asar",
-       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(1), .atItsName = false}},
+       {.found =
+            {.attributes = kFileAttributeArchive, .links = 1, .identity = NumberedIdentity(1), .atItsName = false}},
        false,
        {"open existing updater.log", "query facts updater.log", "close"}},
       {"a link the system followed out of the folder",
-       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(20), .atItsName = false}},
+       {.found =
+            {.attributes = kFileAttributeArchive, .links = 1, .identity = NumberedIdentity(20), .atItsName = false}},
        false,
        {"open existing updater.log", "query facts updater.log", "close"}},
       // At its name with one link, yet the launcher: another name is a link to it.
       {"the launcher itself",
-       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(3), .atItsName = true}},
+       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = NumberedIdentity(3), .atItsName = true}},
        false,
        kRefused},
       {"the update itself",
-       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = Identity(2), .atItsName = true}},
+       {.found = {.attributes = kFileAttributeArchive, .links = 1, .identity = NumberedIdentity(2), .atItsName = true}},
        false,
        {"open existing updater.log", "query facts updater.log", "query identity of app.asar",
         "query identity of app.asar.update", "close"}},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "numbered_identity.h"
 #include "system_code_text.h"
 #include "transcript_text.h"
 
@@ -17,13 +18,8 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 
-FileIdentity Identity(std::uint8_t id) {
-  FileIdentity identity{.volume = 7};
-  identity.file[15] = id;
-  return identity;
-}
-const FileIdentity kUpdate = Identity(1);
-const FileIdentity kOldArchive = Identity(2);
+const FileIdentity kUpdate = NumberedIdentity(1);
+const FileIdentity kOldArchive = NumberedIdentity(2);
 
 const std::string kArchive = LayOutArchive(R"({"files":{"a":{"size":5,"offset":"0"}}})", "hello");
 
@@ -362,7 +358,7 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
        {L"flush", kQueryFacts}},
       // Another file under its name, its folder moved away: never renamed.
       {"another file under its name",
-       {.named = {{L"app.asar.update", Identity(3)}, {L"app.asar", kOldArchive}}},
+       {.named = {{L"app.asar.update", NumberedIdentity(3)}, {L"app.asar", kOldArchive}}},
        {{MoveEnd::Replaced}},
        {L"flush", kQueryFacts, L"query identity of app.asar.update"}},
       {"its name gone",
@@ -411,7 +407,7 @@ TEST(UpdateFile, MoveOverInstallsTheFileCheckedOrNothing) {
        {Failed("set attributes", kErrorAccessDenied)},
        Then(kVerified, {L"query attributes app.asar", L"set attributes app.asar 128"})},
       // Renamed, yet app.asar is another file: never success.
-      {"app.asar another file after the rename", {.renamedTo = Identity(4)}, {{MoveEnd::Misplaced}}, kAttempt},
+      {"app.asar another file after the rename", {.renamedTo = NumberedIdentity(4)}, {{MoveEnd::Misplaced}}, kAttempt},
       // Installed, it keeps no read-only mark for the next update to trip on.
       {"marked read-only",
        {.opens = {kErrorAccessDenied, kErrorSuccess}, .attributes = kFileAttributeReadOnly},
