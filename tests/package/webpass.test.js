@@ -134,8 +134,8 @@ const cases = {
         execFile(process.env.WINE, ['cmd', '/v:on', '/c', 'webpass.exe & echo status=!errorlevel!'],
           { cwd: folder }, (error, stdout) => resolve(stdout));
       });
-      // cmd prints the status as a signed 32-bit number.
-      assert.match(output, new RegExp(`status=${0xC0000135 | 0}\\b`), output);
+      // cmd prints the status as a signed 32-bit number: the module's signed form.
+      assert.match(output, new RegExp(`status=${context.tools.WebpassExitCode.DLL_NOT_FOUND_SIGNED}\\b`), output);
     },
   },
   TimeoutEndsTheRun: {
