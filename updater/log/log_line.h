@@ -9,8 +9,8 @@
 #include "system_codes.h"
 
 // A piece of a log line: text, or a number (a count, an identifier, a
-// system code) written in decimal. Implicit, so
-// that a line reads as it is written.
+// system code) written in decimal. Implicit, so that a line reads as it is
+// written.
 class LogPiece {
  public:
   LogPiece(const char* text) : text_(text) {}

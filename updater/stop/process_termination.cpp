@@ -105,11 +105,12 @@ class TreeTermination {
   // NOLINTNEXTLINE(misc-no-recursion): each process is walked once, so the depth stays within the table
   void Terminate(const ProcessEntry& root) {
     if (IsSpared(root)) return;
-    // Reused identifiers can form a cycle; each process is walked once.
+    // Reused identifiers can form a cycle, or a process name itself as its
+    // parent; each process is walked once.
     if (!walked_.insert(root.processId).second) return;
     if (const auto children = childrenOf_.find(root.processId); children != childrenOf_.end()) {
       for (const ProcessEntry* child : children->second) {
-        if (child->processId != root.processId && IsChildOf(*child, root)) Terminate(*child);
+        if (IsChildOf(*child, root)) Terminate(*child);
         if (g_shouldExit.load()) break;
       }
     }
